@@ -1,0 +1,133 @@
+// The drawing-device operations the screen, image lists, sprites and fonts call.
+// Three devices stand behind this interface: OpenGL ("hardware"), our own software
+// rasterizer ("reference") and a null device that draws nothing.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/OrlixTypes.h"
+
+namespace orlix {
+
+enum class TPixelFormat { A8R8G8B8, X8R8G8B8, R8G8B8, R5G6B5, X1R5G5B5, A1R5G5B5, A4R4G4B4 };
+int BytesPerPixel(TPixelFormat format);
+
+// A texture's level 0 lives in memory; the pixel test and glyph uploads read and write it
+// through Lock/Unlock. Devices that keep a copy elsewhere (a GL texture) re-upload when
+// Revision changes.
+struct TOrlixTexture {
+  int Width = 0, Height = 0;  // level 0 as made (powers of two)
+  TPixelFormat Format = TPixelFormat::A8R8G8B8;
+  int Pitch = 0;                    // bytes per row
+  std::vector<std::uint8_t> Bits;   // Height * Pitch bytes
+  std::uint32_t Revision = 0;       // advanced by every writable unlock
+  std::uint32_t Handle = 0;         // the device's own name for it (GL texture), 0 if none
+  bool LockedFlag = false;
+
+  // Read or write access to level 0; false when already locked.
+  bool Lock(std::uint8_t*& bits, int& pitch);
+  void Unlock(bool written);
+  std::uint32_t PixelAt(int x, int y) const;  // raw stored value, 0 outside level 0
+};
+using TTexturePtr = std::shared_ptr<TOrlixTexture>;
+
+// Pre-transformed vertex: position with reciprocal w, diffuse colour, one texture pair.
+struct TVertex {
+  float X = 0, Y = 0, Z = 0, Rhw = 1;
+  TColor32 Color = 0xFFFFFFFF;
+  float U = 0, V = 0;
+};
+static_assert(sizeof(TVertex) == 28, "the vertex layout is 28 bytes");
+
+enum class TCooperativeLevel { Ok, Lost, NotReset };
+enum class TDeviceType { Hardware, Reference };
+
+struct TPresentParameters {
+  int BackBufferWidth = 800, BackBufferHeight = 600;
+  TPixelFormat BackBufferFormat = TPixelFormat::X8R8G8B8;
+  int BackBufferCount = 0;
+  bool Windowed = true;
+  bool AutoDepthStencil = false;
+  bool LockableBackBuffer = false;
+  unsigned RefreshRate = 0;
+  bool VSync = false;
+};
+
+struct TDeviceCaps {
+  int MaxTextureWidth = 4096, MaxTextureHeight = 4096;
+};
+
+enum class TBlend { Zero, One, SrcColor, InvSrcColor, SrcAlpha, InvSrcAlpha, DestAlpha, InvDestAlpha, DestColor, InvDestColor };
+enum class TFilter { Point, Linear };
+enum class TCull { None, Clockwise, CounterClockwise };
+enum class TTextureOp { Modulate, SelectArg1, SelectArg2 };
+enum class TTextureArg { Texture, Diffuse, Current };
+
+// The render and stage-0 texture states the screen sets, saves and restores.
+struct TRenderStates {
+  bool Lighting = false;
+  bool LastPixel = true;
+  TCull CullMode = TCull::None;
+  bool ZEnable = true;
+  bool AlphaBlendEnable = true;
+  TBlend SrcBlend = TBlend::SrcAlpha;
+  TBlend DestBlend = TBlend::InvSrcAlpha;
+  bool DitherEnable = false;
+  TTextureOp ColorOp = TTextureOp::Modulate;
+  TTextureArg ColorArg1 = TTextureArg::Texture, ColorArg2 = TTextureArg::Diffuse;
+  TTextureOp AlphaOp = TTextureOp::Modulate;
+  TTextureArg AlphaArg1 = TTextureArg::Texture, AlphaArg2 = TTextureArg::Diffuse;
+  TFilter MagFilter = TFilter::Point, MinFilter = TFilter::Point;
+  bool SolidFill = true;
+};
+
+using TGammaRamp = std::array<std::array<std::uint16_t, 256>, 3>;
+
+// Pixels of a decoded picture: ARGB, row-major, Width * Height entries.
+struct TPixelImage {
+  int Width = 0, Height = 0;
+  std::vector<std::uint32_t> Pixels;
+};
+
+class IOrlixDevice {
+ public:
+  virtual ~IOrlixDevice() = default;
+  virtual TDeviceType Type() const = 0;
+  virtual bool GetCaps(TDeviceCaps& caps) = 0;
+  virtual TCooperativeLevel TestCooperativeLevel() = 0;
+  virtual bool Reset(const TPresentParameters& params) = 0;
+  virtual void Clear(TColor32 color, bool clearDepth) = 0;
+  virtual bool BeginScene() = 0;
+  virtual void EndScene() = 0;
+  virtual void Present() = 0;
+  virtual void SetStates(const TRenderStates& states) = 0;
+  virtual const TRenderStates& GetStates() const = 0;
+  virtual void SetTexture(const TTexturePtr& texture) = 0;  // stage 0; nullptr unbinds
+  virtual void SetGammaRamp(const TGammaRamp& ramp) = 0;
+  virtual bool CreateVertexBuffer(int vertexCount) = 0;
+  virtual void ReleaseVertexBuffer() = 0;
+  virtual bool HasVertexBuffer() const = 0;
+  // Lock with discard from the start, copy, unlock, bind as stream 0 with stride 28.
+  virtual bool UploadVertices(const TVertex* vertices, int count) = 0;
+  virtual void DrawTriangleFan(int startVertex, int primitiveCount) = 0;
+  // A texture from a decoded picture: sizes rounded up to powers of two, pixels of exactly
+  // the colour key (when given) stored as all-zero, the padding all-zero too.
+  virtual TTexturePtr CreateTextureFromImage(const TPixelImage& image, bool useColorKey, TColor32 colorKey) = 0;
+  virtual TTexturePtr CreateTexture(int width, int height, TPixelFormat format) = 0;
+  // The last presented picture as ARGB; false when the device keeps no pixels.
+  virtual bool ReadBackBuffer(TPixelImage& out) = 0;
+  // Tests force a lost device with this; the next TestCooperativeLevel reports NotReset.
+  virtual void SimulateLoss() = 0;
+};
+
+// Shared by every device: the texture that CreateTextureFromImage describes.
+TTexturePtr MakeTextureFromImage(const TPixelImage& image, bool useColorKey, TColor32 colorKey);
+int NextPowerOfTwo(int value);  // at least 2
+
+// A device that keeps states and textures but draws no pixels.
+std::unique_ptr<IOrlixDevice> CreateNullDevice();
+
+}  // namespace orlix

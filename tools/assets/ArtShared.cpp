@@ -1,0 +1,6 @@
+// Placeholder until the art is drawn.
+#include "AssetTypes.h"
+
+namespace assets {
+std::vector<TArtImage> DrawSharedImages() { return {}; }
+}  // namespace assets
