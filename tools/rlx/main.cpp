@@ -1,0 +1,2 @@
+// quenrax-rlx (being built).
+int main() { return 0; }
