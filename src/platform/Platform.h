@@ -1,0 +1,155 @@
+// The game's window onto the operating system: window and events, clock, message boxes,
+// files, shell links and termination signals. Each has a real backend and a headless one,
+// chosen at run time.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace platform {
+
+// ---- Clock -------------------------------------------------------------------------------
+class IClock {
+ public:
+  virtual ~IClock() = default;
+  virtual std::int64_t Counter() = 0;     // high-resolution counter
+  virtual std::int64_t Frequency() = 0;   // counter ticks per second
+  virtual std::uint32_t Milliseconds() = 0;
+  // Blocks until Counter() >= deadline, or returns early when a window event arrives
+  // (the window may be null). The virtual clock simply jumps to the deadline.
+  virtual void WaitUntil(std::int64_t deadline, class IWindow* window) = 0;
+};
+std::unique_ptr<IClock> CreateRealClock();
+// Virtual time: starts at 0, moves only through Advance and WaitUntil. Its frequency divides
+// evenly by 120, so a 120-per-second frame timer sees whole ticks.
+class TVirtualClock final : public IClock {
+ public:
+  static constexpr std::int64_t kFrequency = 1'200'000;
+  std::int64_t Counter() override { return Now; }
+  std::int64_t Frequency() override { return kFrequency; }
+  std::uint32_t Milliseconds() override { return std::uint32_t(Now / (kFrequency / 1000)); }
+  void WaitUntil(std::int64_t deadline, class IWindow*) override { if (deadline > Now) Now = deadline; }
+  void Advance(std::int64_t ticks) { Now += ticks; }
+  std::int64_t Now = 0;
+};
+
+// ---- Window and events -----------------------------------------------------------------
+enum class TMouseButton { Left, Right, Middle };
+
+struct TEvent {
+  enum class Kind {
+    KeyDown,    // Key = virtual-key code 0..255; Repeat for auto-repeat
+    KeyUp,      // Key
+    MouseMove,  // X, Y in 800x600 screen pixels
+    MouseDown,  // Button, X, Y
+    MouseUp,    // Button, X, Y
+    MouseDoubleClick,  // Button, X, Y
+    Text,       // Text: UTF-8 typed text
+    CloseQuery, // the window's close button
+    Terminate,  // SIGTERM/SIGINT: a clean way out, never refused
+    Activated,  // the window got the focus
+    Deactivated,
+  };
+  Kind Type = Kind::KeyDown;
+  int Key = 0;
+  bool Repeat = false;
+  TMouseButton Button = TMouseButton::Left;
+  int X = 0, Y = 0;
+  std::string Text;
+};
+
+class IWindow {
+ public:
+  virtual ~IWindow() = default;
+  virtual bool PollEvent(TEvent& event) = 0;
+  // Waits up to timeoutMs for an event; false on timeout.
+  virtual bool WaitEvent(TEvent& event, int timeoutMs) = 0;
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual void SetFullScreen(bool fullScreen) = 0;  // desktop full screen, picture letterboxed
+  virtual bool IsFullScreen() const = 0;
+  virtual void ShowCursor(bool show) = 0;
+  virtual void Beep() = 0;
+  // Size of the drawable area in real pixels (may differ from 800x600 when scaled or full screen).
+  virtual void GetDrawableSize(int& width, int& height) const = 0;
+  virtual SDL_Window* Native() const = 0;  // null for the headless window
+  virtual bool IsHeadless() const = 0;
+};
+
+struct TWindowOptions {
+  std::string Title = "Quenrax";
+  int Width = 800, Height = 600;  // the picture's size in screen pixels
+  int Scale = 1;                  // windowed size = picture size * Scale
+  bool FullScreen = false;
+  bool OpenGL = true;             // make the window able to carry a GL context
+};
+std::unique_ptr<IWindow> CreateSdlWindow(const TWindowOptions& options, std::string& error);
+
+// A window without a screen: events come from Push (the input script).
+class THeadlessWindow final : public IWindow {
+ public:
+  bool PollEvent(TEvent& event) override;
+  bool WaitEvent(TEvent& event, int) override { return PollEvent(event); }
+  void SetTitle(const std::string&) override {}
+  void SetFullScreen(bool fullScreen) override { FullScreen_ = fullScreen; }
+  bool IsFullScreen() const override { return FullScreen_; }
+  void ShowCursor(bool) override {}
+  void Beep() override {}
+  void GetDrawableSize(int& width, int& height) const override { width = 800; height = 600; }
+  SDL_Window* Native() const override { return nullptr; }
+  bool IsHeadless() const override { return true; }
+  void Push(const TEvent& event) { Queue_.push_back(event); }
+
+ private:
+  std::vector<TEvent> Queue_;
+  std::size_t Next_ = 0;
+  bool FullScreen_ = false;
+};
+
+// SDL key to Windows virtual-key code (0..255); -1 when the key has no code.
+int VirtualKeyFromSdl(int sdlKeycode, int sdlScancode);
+
+// ---- Message boxes ---------------------------------------------------------------------
+enum class TMsgButtons { Ok, OkCancel, YesNo };
+enum class TMsgIcon { None, Information, Warning, Error };
+enum class TMsgResult { Ok, Cancel, Yes, No };
+
+// Shows a box over the game window, or, headless, writes the text to stderr, records it and
+// takes the default button (the first).
+TMsgResult MessageBox(const std::string& text, const std::string& caption, TMsgButtons buttons = TMsgButtons::Ok,
+                      TMsgIcon icon = TMsgIcon::None);
+void SetMessageBoxHeadless(bool headless);
+void SetMessageBoxParent(SDL_Window* window);
+// Every box shown since the last clear, as "caption: text" (for tests).
+const std::vector<std::string>& RecordedMessages();
+void ClearRecordedMessages();
+
+// ---- Files -----------------------------------------------------------------------------
+// The folder the game's data lives in: the executable's folder, or an install data folder
+// when the executable's folder has no Data/.
+std::filesystem::path GameFolder();
+// A game path such as "Data\data.rlx" under base: "\" becomes "/", and each component that
+// does not exist exactly is matched case-insensitively. Returns the exact-case path when
+// found, else the plain joined path.
+std::filesystem::path ResolveGamePath(const std::filesystem::path& base, const std::string& gamePath);
+// Where Config.cfg lives: override when non-empty, else $XDG_CONFIG_HOME/quenrax (or
+// ~/.config/quenrax); created when missing.
+std::filesystem::path ConfigFolder(const std::filesystem::path& override);
+
+// ---- Shell -----------------------------------------------------------------------------
+// Opens an http:// or https:// URL in the desktop's browser (xdg-open, no shell, detached).
+bool OpenUrl(const std::string& url);
+// Opens the URL of an Internet-shortcut file ([InternetShortcut] URL=...); nothing else opens.
+bool OpenShortcut(const std::filesystem::path& file);
+// Parses an Internet-shortcut file's URL; empty when missing or not http(s).
+std::string ReadShortcutUrl(const std::filesystem::path& file);
+
+// ---- Termination -----------------------------------------------------------------------
+// SIGTERM and SIGINT set a flag that the event loop turns into a Terminate event.
+void InstallTerminationHandlers();
+bool TerminationRequested();
+
+}  // namespace platform
