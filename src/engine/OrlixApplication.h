@@ -1,0 +1,42 @@
+// The application object the frame timers and the GUI hang on: one idle-handler slot, an
+// application-wide message hook, and the message loop that feeds the form.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "platform/Platform.h"
+
+namespace orlix {
+
+class TApplication {
+ public:
+  using TIdleHandler = std::function<void(bool& done)>;
+  // Returns true when the hook consumed the event (it then does not reach the form).
+  using TMessageHook = std::function<bool(const platform::TEvent&)>;
+  using TEventHandler = std::function<void(const platform::TEvent&)>;
+
+  platform::IWindow* Window = nullptr;
+  platform::IClock* Clock = nullptr;
+  TIdleHandler OnIdle;        // the one idle slot; the last timer enabled owns it
+  TMessageHook MessageHook;   // the GUI's hook, sees every event first
+  TEventHandler OnEvent;      // the form's event handlers
+  bool Terminated = false;
+  // Set by a frame timer during an idle call: the clock value at which it can next tick.
+  std::int64_t NextDeadline = -1;
+
+  // Delivers every waiting event to the hook and the form.
+  void ProcessMessages();
+  void Dispatch(const platform::TEvent& event);
+  // One idle step: the idle handler, then a wait (not a spin) until the next deadline.
+  void Idle();
+  void Run();
+  void Terminate() { Terminated = true; }
+
+ private:
+  bool TerminateSent_ = false;
+};
+
+// The one application object, as the window framework has one.
+TApplication& Application();
+
+}  // namespace orlix
