@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -184,6 +185,9 @@ bool ReadBmpHeader(const std::uint8_t* data, std::size_t size, TBmpHeader& h, st
     if (h.BitCount <= 8) h.PaletteCount = colorsUsed;
   }
   if (h.BitCount <= 8 && h.PaletteCount == 0) h.PaletteCount = std::size_t(1) << h.BitCount;
+  // Old core headers hold no count: the palette fills the gap up to the pixels.
+  if (infoSize == 12 && pixelOffset > after)
+    h.PaletteCount = std::min<std::size_t>(h.PaletteCount, (pixelOffset - after) / h.PaletteEntrySize);
   if (h.PaletteCount > 256) h.PaletteCount = 256;
   h.PaletteOffset = after;
   h.PixelOffset = pixelOffset != 0 ? pixelOffset : after + h.PaletteCount * h.PaletteEntrySize;
