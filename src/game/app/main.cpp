@@ -1,2 +1,180 @@
-// Program entry (being built).
-int main() { return 0; }
+// Program entry: reads the command line, builds the form and runs it in a window or headless.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/OrlixApplication.h"
+#include "game/app/Driver.h"
+#include "game/app/Random.h"
+#include "game/app/Unit_space.h"
+#include "platform/Platform.h"
+
+using namespace quenrax;
+
+namespace {
+
+const char* kHelp =
+    "usage: quenrax [options]\n"
+    "  --windowed              start in a window whatever Config.cfg says\n"
+    "  --scale N               window size 800x600 times N\n"
+    "  --renderer gl|software  choose the drawing device (default: gl, software without GL)\n"
+    "  --config-dir DIR        folder of Config.cfg (default: $XDG_CONFIG_HOME/quenrax)\n"
+    "  --game-dir DIR          folder with Data/ and Sounds/ (default: next to the program)\n"
+    "  --seed N                seed of the random generator (default: the clock)\n"
+    "  --no-audio              no sound effects or music device\n"
+    "  --headless              no window, no audio, virtual clock; needs --frames\n"
+    "  --frames N              headless: run N frames, then exit 0\n"
+    "  --input FILE            headless: recorded input script\n"
+    "  --dump-state FILE       headless: write a state dump to FILE (- for standard output)\n"
+    "  --dump-every K          headless: a dump block every K frames\n"
+    "  --screenshot FRAME:PNG  write the picture of frame FRAME (repeatable)\n"
+    "  --help                  this text\n"
+    "  --version               the version\n";
+
+struct TCommandLine {
+  TStartOptions Start;
+  TDriverOptions Driver;
+  bool HasSeed = false;
+  std::uint32_t Seed = 0;
+  std::string InputPath;
+};
+
+bool NeedValue(int i, int argc, const char* name) {
+  if (i + 1 < argc) return true;
+  std::fprintf(stderr, "quenrax: %s needs a value\n", name);
+  return false;
+}
+
+bool ToInt(const char* text, long long& value) {
+  char* end = nullptr;
+  value = std::strtoll(text, &end, 10);
+  return end && *end == '\0' && end != text;
+}
+
+// Returns -1 to go on, else the exit code.
+int ParseCommandLine(int argc, char** argv, TCommandLine& cl) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    long long n = 0;
+    if (arg == "--help") { std::fputs(kHelp, stdout); return 0; }
+    if (arg == "--version") { std::printf("quenrax %s\n", QUENRAX_VERSION); return 0; }
+    if (arg == "--headless") { cl.Start.Headless = true; continue; }
+    if (arg == "--windowed") { cl.Start.ForceWindowed = true; continue; }
+    if (arg == "--no-audio") { cl.Start.AudioOff = true; continue; }
+    if (!NeedValue(i, argc, arg.c_str())) return 2;
+    const char* value = argv[++i];
+    if (arg == "--scale" && ToInt(value, n) && n >= 1 && n <= 8) cl.Start.WindowScale = int(n);
+    else if (arg == "--renderer" && (std::strcmp(value, "gl") == 0 || std::strcmp(value, "software") == 0)) cl.Start.Renderer = value;
+    else if (arg == "--config-dir") cl.Start.ConfigFolder = value;
+    else if (arg == "--game-dir") cl.Start.GameFolder = value;
+    else if (arg == "--seed" && ToInt(value, n) && n >= 0 && n <= 0xFFFFFFFFll) { cl.HasSeed = true; cl.Seed = std::uint32_t(n); }
+    else if (arg == "--frames" && ToInt(value, n) && n >= 0) cl.Driver.Frames = n;
+    else if (arg == "--input") cl.InputPath = value;
+    else if (arg == "--dump-state") cl.Driver.DumpPath = value;
+    else if (arg == "--dump-every" && ToInt(value, n) && n >= 1) cl.Driver.DumpEvery = n;
+    else if (arg == "--screenshot") {
+      const std::string spec = value;
+      const auto colon = spec.find(':');
+      if (colon == std::string::npos || !ToInt(spec.substr(0, colon).c_str(), n) || n < 0 || colon + 1 == spec.size()) {
+        std::fprintf(stderr, "quenrax: --screenshot wants FRAME:PATH\n");
+        return 2;
+      }
+      cl.Driver.Screenshots.push_back({n, spec.substr(colon + 1)});
+    } else {
+      std::fprintf(stderr, "quenrax: bad option %s %s (see --help)\n", arg.c_str(), value);
+      return 2;
+    }
+  }
+  return -1;
+}
+
+bool LoadScript(TCommandLine& cl) {
+  if (cl.InputPath.empty()) return true;
+  std::ifstream in(cl.InputPath, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "quenrax: cannot read input script %s\n", cl.InputPath.c_str());
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  if (!ParseInputScript(text.str(), cl.Driver.Script, error)) {
+    std::fprintf(stderr, "quenrax: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::uint32_t ClockSeed() {
+  return std::uint32_t(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+int RunWindowed(const TCommandLine& cl) {
+  std::string error;
+  platform::TWindowOptions windowOptions;
+  windowOptions.Scale = cl.Start.WindowScale;
+  windowOptions.OpenGL = cl.Start.Renderer != "software";
+  auto window = platform::CreateSdlWindow(windowOptions, error);
+  if (!window) {
+    std::fprintf(stderr, "quenrax: cannot open the window: %s\n", error.c_str());
+    return 1;
+  }
+  platform::SetMessageBoxParent(window->Native());
+  auto clock = platform::CreateRealClock();
+  orlix::TApplication& app = orlix::Application();
+  app.Window = window.get();
+  app.Clock = clock.get();
+  {
+    TForm1 form(cl.Start, *window, *clock);
+    app.OnEvent = [&form](const platform::TEvent& e) { form.HandleEvent(e); };
+    form.FormCreate();
+    form.FormShow();
+    app.Run();
+    form.FormDestroy();
+  }
+  return 0;
+}
+
+int RunHeadlessGame(const TCommandLine& cl) {
+  platform::SetMessageBoxHeadless(true);
+  platform::THeadlessWindow window;
+  platform::TVirtualClock clock;
+  orlix::TApplication& app = orlix::Application();
+  app.Window = &window;
+  app.Clock = &clock;
+  TStartOptions start = cl.Start;
+  start.AudioOff = true;
+  start.ForceWindowed = true;
+  int code = 0;
+  {
+    TForm1 form(start, window, clock);
+    app.OnEvent = [&form](const platform::TEvent& e) { form.HandleEvent(e); };
+    form.FormCreate();
+    form.FormShow();
+    code = RunHeadless(form, window, clock, cl.Driver);
+    form.FormDestroy();
+  }
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TCommandLine cl;
+  const int parsed = ParseCommandLine(argc, argv, cl);
+  if (parsed >= 0) return parsed;
+  if (!LoadScript(cl)) return 2;
+  if (cl.Start.GameFolder.empty()) cl.Start.GameFolder = platform::GameFolder();
+  cl.Start.ConfigFolder = platform::ConfigFolder(cl.Start.ConfigFolder);
+  RandSeed = cl.HasSeed ? cl.Seed : ClockSeed();
+  platform::InstallTerminationHandlers();
+  try {
+    return cl.Start.Headless ? RunHeadlessGame(cl) : RunWindowed(cl);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quenrax: %s\n", e.what());
+    return 1;
+  }
+}

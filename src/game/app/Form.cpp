@@ -1,0 +1,251 @@
+// The main form: its components, start-up and shutdown, key and mouse events, the two frame
+// handlers and the state dispatch.
+#include <cstdio>
+#include <set>
+
+#include "engine/OrlixApplication.h"
+#include "engine/OrlixBitmapFont.h"
+#include "engine/OrlixFont.h"
+#include "engine/OrlixGUI.h"
+#include "engine/OrlixImageList.h"
+#include "engine/OrlixInput.h"
+#include "engine/OrlixMusic.h"
+#include "engine/OrlixScreen.h"
+#include "engine/OrlixSound3D.h"
+#include "engine/OrlixSprite.h"
+#include "engine/OrlixTimer.h"
+#include "game/app/Config.h"
+#include "game/app/Random.h"
+#include "game/app/Unit_space.h"
+#include "online/HttpClient.h"
+
+namespace quenrax {
+
+namespace {
+
+// All three frame timers carry the same settings: TargetFPS 0, MinFPS 10, MaxFPS 120.
+std::unique_ptr<orlix::TOrlixTimer> MakeTimer(platform::IClock& clock) {
+  return std::make_unique<orlix::TOrlixTimer>(orlix::Application(), clock);
+}
+
+}  // namespace
+
+TForm1::TForm1(const TStartOptions& options, platform::IWindow& window, platform::IClock& clock)
+    : Options(options), Window(window), Clock(clock) {
+  Form1 = this;
+  OrlixScreen1 = std::make_unique<orlix::TOrlixScreen>();
+  OrlixScreen1->CenterX = 400;
+  OrlixScreen1->CenterY = 300;
+  OrlixScreen1->ShowMouseCursor = false;
+  OrlixScreen1->Window = &window;
+  OrlixFont1 = std::make_unique<orlix::TOrlixFont>();
+  OrlixTimer1 = MakeTimer(clock);
+  OrlixSprite1 = std::make_unique<orlix::TOrlixSprite>();
+  OrlixGUI1 = std::make_unique<orlix::TOrlixGUI>();
+  OrlixMusic1 = std::make_unique<orlix::TOrlixMusic>();
+  IdHTTP1 = std::make_unique<THttpClient>();
+  GameTimer = MakeTimer(clock);
+  AnimTimer = MakeTimer(clock);
+  Sound3D = std::make_unique<orlix::TOrlixSound3D>();
+  OrlixImageList1 = std::make_unique<orlix::TOrlixImageList>();
+  OrlixImageList1->OrlixScreen = OrlixScreen1.get();
+  OrlixImageList1->GameFolder = options.GameFolder.string();
+  OrlixFont2 = std::make_unique<orlix::TOrlixFont>();
+  OrlixInput1 = std::make_unique<orlix::TOrlixInput>();
+  ShareList = std::make_unique<orlix::TOrlixImageList>();
+  ShareList->OrlixScreen = OrlixScreen1.get();
+  ShareList->GameFolder = options.GameFolder.string();
+  OrlixBitmapFont1 = std::make_unique<orlix::TOrlixBitmapFont>();
+  OrlixFont3 = std::make_unique<orlix::TOrlixFont>();
+  OrlixScreen1->Components = {OrlixImageList1.get(), ShareList.get()};
+
+  OrlixTimer1->OnTimer = [this](orlix::TOrlixTimer&) { ++FrameCounter; OrlixTimer1Timer(); };
+  GameTimer->OnTimer = [this](orlix::TOrlixTimer&) { ++FrameCounter; GameTimerTimer(); };
+  AnimTimer->OnTimer = [this](orlix::TOrlixTimer&) { AnimTimerTimer(); };
+}
+
+TForm1::~TForm1() {
+  // Sprites go before the image lists they draw from.
+  OrlixSprite1.reset();
+  if (Form1 == this) Form1 = nullptr;
+}
+
+orlix::TImageListItem* TForm1::FindImage(const std::string& name) {
+  orlix::TImageListItem* item = OrlixImageList1->Find(name);
+  if (!item) {
+    static std::set<std::string> reported;
+    if (reported.insert(name).second) std::fprintf(stderr, "quenrax: missing image \"%s\"\n", name.c_str());
+  }
+  return item;
+}
+
+void TForm1::PlaySound(const std::string& name) {
+  if (!SoundOn) return;
+  (void)name;
+}
+
+void TForm1::StartMusic(const std::string& name) { (void)name; }
+void TForm1::StopMusic(const std::string& name) { (void)name; }
+
+// ---- Start-up ----------------------------------------------------------------------------
+
+void TForm1::FormCreate() {
+  CursorOffset = true;
+  FullScreen = AppliedFullScreen = MusicOn = SoundOn = true;
+  PlayerName.clear();
+  ResetHiScores(HiScores);
+  for (int i = 1; i < 256; ++i) KeyReleased[i] = false;
+  OrlixImageList1->ImageList.LoadFromFile(
+      platform::ResolveGamePath(Options.GameFolder, "Data\\data.rlx").string());
+  BirdCount = 0;
+  Score = 0;
+  Stage = 3;
+
+  TConfigData defaults;
+  const TConfigData config = LoadConfig(Options.ConfigFolder / ConfigFileName, defaults);
+  FullScreen = AppliedFullScreen = config.FullScreen;
+  MusicOn = config.MusicOn;
+  SoundOn = config.SoundOn;
+  PlayerName = config.PlayerName;
+  HiScoreName = config.HiScoreName;
+  HiScores = config.HiScores;
+  if (Options.ForceWindowed) FullScreen = AppliedFullScreen = false;
+
+  OrlixScreen1->Width = 800;
+  OrlixScreen1->Height = 600;
+  OrlixScreen1->Initialize();
+  if (OrlixScreen1->FullScreen != FullScreen) OrlixScreen1->ToggleFullScreen();
+  OrlixScreen1->SetLinearFilter(true);
+  StateTick = 0;
+  IslandGroup.Active = false;
+  StartMusic("menumusic");
+  if (!MusicOn) StopMusic("menumusic");
+  AppliedFullScreen = FullScreen;
+}
+
+void TForm1::FormShow() {
+  OrlixTimer1->SetEnabled(true);
+  StartMusic("menumusic");
+  if (!MusicOn) StopMusic("menumusic");
+  EnterState(ssLogo);
+}
+
+void TForm1::SaveConfig() {
+  // The two names keep their padding, as the original save did.
+  PlayerName = PadName(PlayerName);
+  HiScoreName = PadName(HiScoreName);
+  TConfigData data;
+  data.FullScreen = FullScreen;
+  data.MusicOn = MusicOn;
+  data.SoundOn = SoundOn;
+  data.PlayerName = PlayerName;
+  data.HiScoreName = HiScoreName;
+  data.HiScores = HiScores;
+  std::string error;
+  if (!quenrax::SaveConfig(Options.ConfigFolder / ConfigFileName, data, error)) {
+    static bool reported = false;
+    if (!reported) std::fprintf(stderr, "quenrax: could not save Config.cfg: %s\n", error.c_str());
+    reported = true;
+  }
+}
+
+// ---- Events ------------------------------------------------------------------------------
+
+void TForm1::FormKeyDown(int key) {
+  if (key >= 0 && key < 256) KeyHeld[key] = true;
+}
+
+void TForm1::FormKeyUp(int key) {
+  if (key < 0 || key >= 256) return;
+  KeyReleased[key] = true;
+  KeyHeld[key] = false;
+}
+
+void TForm1::FormMouseDown(platform::TMouseButton button, int x, int y) {
+  (void)button;
+  (void)x;
+  (void)y;
+}
+
+bool TForm1::FormCloseQuery() { return ScreenState == ssPublisher; }
+
+void TForm1::FormClose() {
+  const auto url = platform::ResolveGamePath(Options.GameFolder, "play.url");
+  if (std::filesystem::exists(url)) platform::OpenShortcut(url);
+}
+
+void TForm1::FormDestroy() {}
+
+void TForm1::HandleEvent(const platform::TEvent& event) {
+  using Kind = platform::TEvent::Kind;
+  switch (event.Type) {
+    case Kind::KeyDown: FormKeyDown(event.Key); break;
+    case Kind::KeyUp: FormKeyUp(event.Key); break;
+    case Kind::MouseDown: FormMouseDown(event.Button, event.X, event.Y); break;
+    case Kind::CloseQuery:
+      if (FormCloseQuery()) {
+        FormClose();
+        Closed = true;
+      }
+      break;
+    case Kind::Terminate:
+      // A clean way out that keeps the settings; never refused.
+      SaveConfig();
+      Closed = true;
+      break;
+    default: break;
+  }
+  if (Closed) orlix::Application().Terminate();
+}
+
+// ---- Frames ------------------------------------------------------------------------------
+
+void TForm1::OrlixTimer1Timer() {
+  OrlixSprite1->Move(orlix::kFirstMoveCount);
+  switch (ScreenState) {
+    case ssLogo: LogoFrame(); break;
+    default: break;
+  }
+}
+
+void TForm1::GameTimerTimer() {}
+
+void TForm1::EnterState(std::uint8_t state) {
+  switch (state) {
+    case ssLogo: EnterLogo(); break;
+    default: ScreenState = state; StateTick = 0; KeyReleased.fill(false); break;
+  }
+}
+
+void TForm1::LeaveState(std::uint8_t state) {
+  switch (state) {
+    case ssLogo: LeaveLogo(); break;
+    default: break;
+  }
+}
+
+void TForm1::EnterLogo() {
+  ScreenState = ssLogo;
+  OrlixSprite1->Move(orlix::kFirstMoveCount);
+}
+
+void TForm1::LogoFrame() {
+  OrlixScreen1->Clear(0, 0, 0, 0);
+  OrlixScreen1->BeginScene();
+  OrlixSprite1->Draw();
+  OrlixScreen1->EndScene();
+  ++StateTick;
+  if (StateTick == 385) {
+    LeaveState(ssLogo);
+    EnterState(ssMainMenu);
+  }
+}
+
+void TForm1::LeaveLogo() { BuildMenuBackdrop(); }
+
+void TForm1::BuildMenuBackdrop() {
+  for (std::int32_t i = 0; i < OrlixSprite1->Count(); ++i) OrlixSprite1->Items(i)->Dead();
+  OrlixSprite1->Dead();
+}
+
+}  // namespace quenrax

@@ -1,0 +1,211 @@
+// The game's state: the main form with its components and private fields, and the unit
+// variables every part of the game reads and writes directly.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/app/HiScores.h"
+#include "game/enemies/IslandGroup.h"
+#include "game/enemies/WaveSlots.h"
+#include "game/player/PrizeIndicator.h"
+#include "platform/Platform.h"
+
+namespace orlix {
+class TOrlixScreen;
+class TOrlixFont;
+class TOrlixTimer;
+class TOrlixSprite;
+class TOrlixGUI;
+class TOrlixGUIList;
+class TOrlixButton;
+class TOrlixEdit;
+class TOrlixMusic;
+class TOrlixSound3D;
+class TOrlixImageList;
+class TOrlixInput;
+class TOrlixBitmapFont;
+class TImageListItem;
+}  // namespace orlix
+
+namespace quenrax {
+
+class TPlayer;
+class TBlood;
+class TCursor;
+class TStation;
+class TMegaStation;
+class THyper;
+class TEnemySeries;
+class TMenuScreen;
+class TLight;
+class TRunningString;
+class TLastWall;
+class TShareScreen;
+class THttpClient;
+
+// Screen states.
+enum : std::uint8_t {
+  ssQuitDialog = 0,
+  ssLogo = 2,
+  ssMainMenu = 3,
+  ssHelp = 5,
+  ssOptions = 6,
+  ssHiScores = 7,
+  ssClearHiScores = 8,
+  ssExitDialog = 9,
+  ssPlay = 12,
+  ssGameOver = 13,
+  ssStageIntro = 14,
+  ssStageComplete = 15,
+  ssPublisher = 19,
+};
+
+// How this run was started: folders, devices, and the headless driver's wishes.
+struct TStartOptions {
+  std::filesystem::path GameFolder;    // Data/, Sounds/, wdata/, *.url
+  std::filesystem::path ConfigFolder;  // Config.cfg
+  bool Headless = false;
+  std::string Renderer;  // "", "gl" or "software"
+  int WindowScale = 1;
+  bool ForceWindowed = false;
+  bool AudioOff = false;
+};
+
+class TForm1 {
+ public:
+  TForm1(const TStartOptions& options, platform::IWindow& window, platform::IClock& clock);
+  ~TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  // Components, in declaration order.
+  std::unique_ptr<orlix::TOrlixScreen> OrlixScreen1;
+  std::unique_ptr<orlix::TOrlixFont> OrlixFont1;
+  std::unique_ptr<orlix::TOrlixTimer> OrlixTimer1;
+  std::unique_ptr<orlix::TOrlixSprite> OrlixSprite1;
+  std::unique_ptr<orlix::TOrlixGUI> OrlixGUI1;
+  std::unique_ptr<orlix::TOrlixMusic> OrlixMusic1;
+  std::unique_ptr<THttpClient> IdHTTP1;
+  std::unique_ptr<orlix::TOrlixTimer> GameTimer;
+  std::unique_ptr<orlix::TOrlixTimer> AnimTimer;
+  std::unique_ptr<orlix::TOrlixSound3D> Sound3D;
+  std::unique_ptr<orlix::TOrlixImageList> OrlixImageList1;
+  std::unique_ptr<orlix::TOrlixFont> OrlixFont2;
+  std::unique_ptr<orlix::TOrlixInput> OrlixInput1;
+  std::unique_ptr<orlix::TOrlixImageList> ShareList;
+  std::unique_ptr<orlix::TOrlixBitmapFont> OrlixBitmapFont1;
+  std::unique_ptr<orlix::TOrlixFont> OrlixFont3;
+
+  // Private fields of the form (public here: every part of the game reaches them).
+  std::int32_t HelpPage = 0;
+  orlix::TOrlixGUIList* GuiList = nullptr;
+  std::array<orlix::TOrlixButton*, 7> Buttons{};
+  orlix::TOrlixEdit* Edit = nullptr;
+  std::array<TPrizeIndicator, 4> Indicators{};
+  std::int32_t IndicatorCount = 0;
+  std::int32_t StationFireInterval = 0;
+  std::int32_t MegaStationFireInterval = 0;
+  std::int32_t IslandGunTurn = 0;
+  std::int32_t IslandFireInterval = 0;
+  THyper* Hyper = nullptr;
+  TEnemySeries* Series = nullptr;
+  TMenuScreen* MenuScreen = nullptr;
+  std::array<TLight*, 5> Lights{};
+  std::array<TWaveSlot, 11> WaveSlots{};
+  TRunningString* RunningString = nullptr;
+  std::int32_t PatternLimit1 = 0;
+  std::int32_t PatternLimit2 = 0;
+  std::int32_t CarriedHealth = 0;
+  bool CursorOffset = false;
+
+  // Events of the form.
+  void FormCreate();
+  void FormShow();
+  void FormKeyDown(int key);
+  void FormKeyUp(int key);
+  void FormMouseDown(platform::TMouseButton button, int x, int y);
+  bool FormCloseQuery();
+  void FormClose();
+  void FormDestroy();
+  // Routes one window event to the handlers above.
+  void HandleEvent(const platform::TEvent& event);
+
+  // Frame handlers and the state machine.
+  void OrlixTimer1Timer();
+  void GameTimerTimer();
+  void AnimTimerTimer() {}
+  void EnterState(std::uint8_t state);
+  void LeaveState(std::uint8_t state);
+  void SaveConfig();
+
+  // Play sound S when SoundOn; start or stop module M.
+  void PlaySound(const std::string& name);
+  void StartMusic(const std::string& name);
+  void StopMusic(const std::string& name);
+
+  // Looks an image up by name and reports a missing one once.
+  orlix::TImageListItem* FindImage(const std::string& name);
+
+  const TStartOptions Options;
+  platform::IWindow& Window;
+  platform::IClock& Clock;
+  // Set by the clean way out (SIGTERM, SIGINT) and by a permitted close.
+  bool Closed = false;
+  // Frames delivered by either timer since start-up (the headless driver counts them).
+  std::int64_t FrameCounter = 0;
+
+ private:
+  void LogoFrame();
+  void BuildMenuBackdrop();
+  void EnterLogo();
+  void LeaveLogo();
+};
+
+// ---- Unit variables --------------------------------------------------------------------
+extern std::int32_t StateTick;
+extern std::uint8_t ScreenState;
+extern bool AppliedFullScreen;
+extern bool ShieldActive;
+extern double ShieldTime;
+extern TBlood* Blood;
+extern TForm1* Form1;
+extern std::array<bool, 256> KeyReleased;
+extern std::array<bool, 256> KeyHeld;
+extern TPlayer* Player;
+extern std::int32_t Lives;
+extern bool SavedSoundOn;
+extern bool SavedMusicOn;
+extern bool SavedFullScreen;
+extern std::string SavedPlayerName;
+extern std::int32_t WeaponKind;
+extern bool PlayerBlinking;
+extern std::int32_t IntroTick;
+extern TStation* Station;
+extern TMegaStation* MegaStation;
+extern TIslandGroup IslandGroup;
+extern bool GameOverBanner;
+extern TCursor* Cursor;
+extern bool FullScreen;
+extern bool MusicOn;
+extern std::int32_t CaretTick;
+extern bool SoundOn;
+extern std::string PlayerName;
+extern std::int32_t Score;
+extern THiScoreTable HiScores;
+extern std::string HiScoreName;
+extern TLastWall* LastWall;
+extern std::int32_t Stage;
+extern bool NameEntryActive;
+extern std::int32_t ShotTick;
+extern bool AlternateBarrel;
+extern std::int32_t PrizeIndex;
+extern std::int32_t BirdCount;
+extern TShareScreen* ShareScreen;
+
+// Puts every unit variable back to its start value (program start; tests).
+void ResetUnitVariables();
+
+}  // namespace quenrax
