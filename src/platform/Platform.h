@@ -109,6 +109,16 @@ class THeadlessWindow final : public IWindow {
   bool FullScreen_ = false;
 };
 
+// Where a picture lands in a window when it is scaled to fit and centred (letterboxed), in the
+// window's units. The SDL window maps the mouse through it; a renderer can take it as viewport.
+struct TLetterbox {
+  int X = 0, Y = 0, Width = 0, Height = 0;
+};
+TLetterbox FitPicture(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight);
+// A window position to picture pixels, clamped to the picture (the bars map to its edges).
+void WindowToPicture(const TLetterbox& box, int pictureWidth, int pictureHeight, int windowX, int windowY, int& x,
+                     int& y);
+
 // SDL key to Windows virtual-key code (0..255); -1 when the key has no code.
 int VirtualKeyFromSdl(int sdlKeycode, int sdlScancode);
 
@@ -132,8 +142,9 @@ void ClearRecordedMessages();
 // when the executable's folder has no Data/.
 std::filesystem::path GameFolder();
 // A game path such as "Data\data.rlx" under base: "\" becomes "/", and each component that
-// does not exist exactly is matched case-insensitively. Returns the exact-case path when
-// found, else the plain joined path.
+// does not exist exactly is matched case-insensitively (the first match in byte order when
+// several differ only in case). Returns the exact-case path when found; otherwise the found
+// part in its exact case followed by the rest as given.
 std::filesystem::path ResolveGamePath(const std::filesystem::path& base, const std::string& gamePath);
 // Where Config.cfg lives: override when non-empty, else $XDG_CONFIG_HOME/quenrax (or
 // ~/.config/quenrax); created when missing.

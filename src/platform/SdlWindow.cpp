@@ -1,0 +1,225 @@
+// The game window over SDL: one window, its events translated to TEvent. The GL device
+// creates its own context on Native(); this file only makes the window able to carry one.
+#include <SDL.h>
+
+#include <algorithm>
+#include <deque>
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+void ForgetMessageBoxParent(SDL_Window* window);  // MessageBox.cpp
+
+TLetterbox FitPicture(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight) {
+  TLetterbox box;
+  if (windowWidth <= 0 || windowHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return box;
+  // Integer arithmetic, so the same window size always gives the same box.
+  const std::int64_t ww = windowWidth, wh = windowHeight, pw = pictureWidth, ph = pictureHeight;
+  if (ww * ph <= wh * pw) {
+    box.Width = windowWidth;
+    box.Height = int((ph * ww + pw / 2) / pw);
+  } else {
+    box.Height = windowHeight;
+    box.Width = int((pw * wh + ph / 2) / ph);
+  }
+  box.X = (windowWidth - box.Width) / 2;
+  box.Y = (windowHeight - box.Height) / 2;
+  return box;
+}
+
+void WindowToPicture(const TLetterbox& box, int pictureWidth, int pictureHeight, int windowX, int windowY, int& x,
+                     int& y) {
+  x = y = 0;
+  if (box.Width <= 0 || box.Height <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return;
+  const std::int64_t px = std::int64_t(windowX - box.X) * pictureWidth / box.Width;
+  const std::int64_t py = std::int64_t(windowY - box.Y) * pictureHeight / box.Height;
+  x = int(std::clamp<std::int64_t>(px, 0, pictureWidth - 1));
+  y = int(std::clamp<std::int64_t>(py, 0, pictureHeight - 1));
+}
+
+namespace {
+
+class TSdlWindow final : public IWindow {
+ public:
+  TSdlWindow(SDL_Window* window, const TWindowOptions& options) : Window_(window), Options_(options) {}
+  ~TSdlWindow() override;
+
+  bool PollEvent(TEvent& event) override;
+  bool WaitEvent(TEvent& event, int timeoutMs) override;
+  void SetTitle(const std::string& title) override { SDL_SetWindowTitle(Window_, title.c_str()); }
+  void SetFullScreen(bool fullScreen) override;
+  bool IsFullScreen() const override;
+  void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+  void Beep() override {}  // no system bell through SDL; the game's own sounds carry feedback
+  void GetDrawableSize(int& width, int& height) const override;
+  SDL_Window* Native() const override { return Window_; }
+  bool IsHeadless() const override { return false; }
+
+ private:
+  // Translates one SDL event into zero or more queued TEvents.
+  void Translate(const SDL_Event& sdl);
+  void QueueMouse(TEvent::Kind kind, int windowX, int windowY, TMouseButton button = TMouseButton::Left);
+  bool PopPending(TEvent& event);
+
+  SDL_Window* Window_;
+  TWindowOptions Options_;
+  std::deque<TEvent> Pending_;
+  bool TerminateReported_ = false;
+};
+
+TSdlWindow::~TSdlWindow() {
+  ForgetMessageBoxParent(Window_);
+  SDL_StopTextInput();
+  SDL_DestroyWindow(Window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool TSdlWindow::PopPending(TEvent& event) {
+  if (!TerminateReported_ && TerminationRequested()) {
+    TerminateReported_ = true;
+    event = TEvent{};
+    event.Type = TEvent::Kind::Terminate;
+    return true;
+  }
+  if (Pending_.empty()) return false;
+  event = std::move(Pending_.front());
+  Pending_.pop_front();
+  return true;
+}
+
+bool TSdlWindow::PollEvent(TEvent& event) {
+  SDL_Event sdl;
+  while (Pending_.empty() && SDL_PollEvent(&sdl)) Translate(sdl);
+  return PopPending(event);
+}
+
+bool TSdlWindow::WaitEvent(TEvent& event, int timeoutMs) {
+  if (PollEvent(event)) return true;
+  const std::uint64_t deadline = SDL_GetTicks64() + std::uint64_t(std::max(timeoutMs, 0));
+  for (;;) {
+    const std::uint64_t now = SDL_GetTicks64();
+    if (now >= deadline) return false;
+    SDL_Event sdl;
+    if (SDL_WaitEventTimeout(&sdl, int(deadline - now)) == 1) Translate(sdl);
+    if (PopPending(event)) return true;
+  }
+}
+
+void TSdlWindow::QueueMouse(TEvent::Kind kind, int windowX, int windowY, TMouseButton button) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(Window_, &width, &height);
+  TEvent event;
+  event.Type = kind;
+  event.Button = button;
+  WindowToPicture(FitPicture(width, height, Options_.Width, Options_.Height), Options_.Width, Options_.Height,
+                  windowX, windowY, event.X, event.Y);
+  Pending_.push_back(event);
+}
+
+bool ButtonFromSdl(Uint8 sdlButton, TMouseButton& button) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: button = TMouseButton::Left; return true;
+    case SDL_BUTTON_RIGHT: button = TMouseButton::Right; return true;
+    case SDL_BUTTON_MIDDLE: button = TMouseButton::Middle; return true;
+    default: return false;
+  }
+}
+
+void TSdlWindow::Translate(const SDL_Event& sdl) {
+  TEvent event;
+  switch (sdl.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const int key = VirtualKeyFromSdl(sdl.key.keysym.sym, sdl.key.keysym.scancode);
+      if (key < 0) return;
+      event.Type = sdl.type == SDL_KEYDOWN ? TEvent::Kind::KeyDown : TEvent::Kind::KeyUp;
+      event.Key = key;
+      event.Repeat = sdl.key.repeat != 0;
+      Pending_.push_back(event);
+      return;
+    }
+    case SDL_TEXTINPUT:
+      event.Type = TEvent::Kind::Text;
+      event.Text = sdl.text.text;
+      Pending_.push_back(event);
+      return;
+    case SDL_MOUSEMOTION:
+      QueueMouse(TEvent::Kind::MouseMove, sdl.motion.x, sdl.motion.y);
+      return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      TMouseButton button;
+      if (!ButtonFromSdl(sdl.button.button, button)) return;
+      if (sdl.type == SDL_MOUSEBUTTONUP) {
+        QueueMouse(TEvent::Kind::MouseUp, sdl.button.x, sdl.button.y, button);
+        return;
+      }
+      QueueMouse(TEvent::Kind::MouseDown, sdl.button.x, sdl.button.y, button);
+      if (sdl.button.clicks == 2) QueueMouse(TEvent::Kind::MouseDoubleClick, sdl.button.x, sdl.button.y, button);
+      return;
+    }
+    case SDL_WINDOWEVENT:
+      if (sdl.window.event == SDL_WINDOWEVENT_CLOSE) event.Type = TEvent::Kind::CloseQuery;
+      else if (sdl.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) event.Type = TEvent::Kind::Activated;
+      else if (sdl.window.event == SDL_WINDOWEVENT_FOCUS_LOST) event.Type = TEvent::Kind::Deactivated;
+      else return;
+      Pending_.push_back(event);
+      return;
+    case SDL_QUIT:
+      if (TerminateReported_) return;
+      TerminateReported_ = true;
+      event.Type = TEvent::Kind::Terminate;
+      Pending_.push_back(event);
+      return;
+    default:
+      return;
+  }
+}
+
+void TSdlWindow::SetFullScreen(bool fullScreen) {
+  if (fullScreen == IsFullScreen()) return;
+  SDL_SetWindowFullscreen(Window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!fullScreen) {
+    SDL_SetWindowSize(Window_, Options_.Width * Options_.Scale, Options_.Height * Options_.Scale);
+    SDL_SetWindowPosition(Window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+}
+
+bool TSdlWindow::IsFullScreen() const {
+  return (SDL_GetWindowFlags(Window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void TSdlWindow::GetDrawableSize(int& width, int& height) const {
+  if (Options_.OpenGL) SDL_GL_GetDrawableSize(Window_, &width, &height);
+  else SDL_GetWindowSizeInPixels(Window_, &width, &height);
+}
+
+}  // namespace
+
+std::unique_ptr<IWindow> CreateSdlWindow(const TWindowOptions& options, std::string& error) {
+  // Both before SDL starts its event system: signals are ours (Signals.cpp), and closing the
+  // only window asks the game (CloseQuery) instead of quitting.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("Cannot start the video system: ") + SDL_GetError();
+    return nullptr;
+  }
+  TWindowOptions settled = options;
+  settled.Scale = std::max(settled.Scale, 1);
+  Uint32 flags = SDL_WINDOW_SHOWN;
+  if (settled.OpenGL) flags |= SDL_WINDOW_OPENGL;
+  if (settled.FullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window = SDL_CreateWindow(settled.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        settled.Width * settled.Scale, settled.Height * settled.Scale, flags);
+  if (!window) {
+    error = std::string("Cannot create the window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  SDL_StartTextInput();
+  return std::make_unique<TSdlWindow>(window, settled);
+}
+
+}  // namespace platform
