@@ -17,6 +17,7 @@
 #include "game/app/Config.h"
 #include "game/app/Random.h"
 #include "game/app/Unit_space.h"
+#include "game/effects/Scenery.h"
 #include "online/HttpClient.h"
 
 namespace quenrax {
@@ -130,10 +131,11 @@ void TForm1::FormShow() {
   EnterState(ssLogo);
 }
 
-void TForm1::SaveConfig() {
-  // The two names keep their padding, as the original save did.
-  PlayerName = PadName(PlayerName);
-  HiScoreName = PadName(HiScoreName);
+void TForm1::SaveConfig(bool padNameVariables) {
+  if (padNameVariables) {
+    PlayerName = PadName(PlayerName);
+    HiScoreName = PadName(HiScoreName);
+  }
   TConfigData data;
   data.FullScreen = FullScreen;
   data.MusicOn = MusicOn;
@@ -190,7 +192,7 @@ void TForm1::HandleEvent(const platform::TEvent& event) {
       break;
     case Kind::Terminate:
       // A clean way out that keeps the settings; never refused.
-      SaveConfig();
+      SaveConfig(false);
       Closed = true;
       break;
     default: break;
@@ -208,11 +210,23 @@ void TForm1::OrlixTimer1Timer() {
   }
 }
 
-void TForm1::GameTimerTimer() {}
+void TForm1::GameTimerTimer() {
+  switch (ScreenState) {
+    case ssPlay: PlayFrame(); break;
+    case ssStageIntro: StageIntroFrame(); break;
+    case ssStageComplete: StageCompleteFrame(); break;
+    default: break;
+  }
+}
+
+void TForm1::SubmitScore() {}
 
 void TForm1::EnterState(std::uint8_t state) {
   switch (state) {
     case ssLogo: EnterLogo(); break;
+    case ssStageIntro: EnterStageIntro(); break;
+    case ssPlay: EnterPlay(); break;
+    case ssStageComplete: EnterStageComplete(); break;
     default: ScreenState = state; StateTick = 0; KeyReleased.fill(false); break;
   }
 }
@@ -220,16 +234,23 @@ void TForm1::EnterState(std::uint8_t state) {
 void TForm1::LeaveState(std::uint8_t state) {
   switch (state) {
     case ssLogo: LeaveLogo(); break;
+    case ssPlay: LeavePlay(); break;
+    case ssStageComplete: LeaveStageComplete(); break;
     default: break;
   }
 }
 
 void TForm1::EnterLogo() {
   ScreenState = ssLogo;
+  orlix::TImageListItem* logo = FindImage("logo");
+  const std::int32_t w = logo ? logo->ImageWidth : 0, h = logo ? logo->ImageHeight : 0;
+  MenuScreen = new TMenuScreen(OrlixSprite1.get(), 400 - w / 2, 300 - h / 2, 20, "logo", "logo", 0, true);
   OrlixSprite1->Move(orlix::kFirstMoveCount);
 }
 
 void TForm1::LogoFrame() {
+  if (StateTick > 30 && StateTick < 115) MenuScreen->SetAlpha(MenuScreen->Alpha + 3);
+  if (StateTick > 290 && StateTick < 340) MenuScreen->SetAlpha(MenuScreen->Alpha - 5);
   OrlixScreen1->Clear(0, 0, 0, 0);
   OrlixScreen1->BeginScene();
   OrlixSprite1->Draw();
@@ -241,11 +262,9 @@ void TForm1::LogoFrame() {
   }
 }
 
-void TForm1::LeaveLogo() { BuildMenuBackdrop(); }
-
-void TForm1::BuildMenuBackdrop() {
-  for (std::int32_t i = 0; i < OrlixSprite1->Count(); ++i) OrlixSprite1->Items(i)->Dead();
-  OrlixSprite1->Dead();
+void TForm1::LeaveLogo() {
+  KillAllSprites();
+  BuildMenuBackdrop(false);
 }
 
 }  // namespace quenrax

@@ -139,7 +139,11 @@ class TForm1 {
   void AnimTimerTimer() {}
   void EnterState(std::uint8_t state);
   void LeaveState(std::uint8_t state);
-  void SaveConfig();
+  // Writes Config.cfg. The original save points pad the two name variables themselves;
+  // the added saves (table changes, the way out) pad copies only.
+  void SaveConfig(bool padNameVariables = true);
+  // Sends the score to the publisher's web script (Yes on the game-over screen).
+  void SubmitScore();
 
   // Play sound S when SoundOn; start or stop module M.
   void PlaySound(const std::string& name);
@@ -157,11 +161,33 @@ class TForm1 {
   // Frames delivered by either timer since start-up (the headless driver counts them).
   std::int64_t FrameCounter = 0;
 
+  // Stage flow.
+  void NewGame();
+  void LoadingScreen(const std::string& dataFile);
+  void SetupStage();
+  void QuitToMenu();
+  void AnswerSendScore();
+  void AnswerKeepScore();
+  void BuildMenuBackdrop(bool planetFirst);
+  void DrawHud();
+
  private:
   void LogoFrame();
-  void BuildMenuBackdrop();
   void EnterLogo();
   void LeaveLogo();
+  void EnterStageIntro();
+  void StageIntroFrame();
+  void EnterPlay();
+  void PlayFrame();
+  void LeavePlay();
+  void EnterStageComplete();
+  void StageCompleteFrame();
+  void LeaveStageComplete();
+  void EnterGameOver();
+  void GameOverFrame();
+  void LeaveGameOver();
+  void AnswerGameOver(bool send);
+  void KillAllSprites();
 };
 
 // ---- Unit variables --------------------------------------------------------------------
