@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/OrlixApplication.h"
+#include "game/app/DataCheck.h"
 #include "game/app/Driver.h"
 #include "game/app/Random.h"
 #include "game/app/Unit_space.h"
@@ -31,6 +32,7 @@ const char* kHelp =
     "  --dump-state FILE       headless: write a state dump to FILE (- for standard output)\n"
     "  --dump-every K          headless: a dump block every K frames\n"
     "  --screenshot FRAME:PNG  write the picture of frame FRAME (repeatable)\n"
+    "  --check-data            check the data files, sounds and music, then exit\n"
     "  --help                  this text\n"
     "  --version               the version\n";
 
@@ -40,6 +42,7 @@ struct TCommandLine {
   bool HasSeed = false;
   std::uint32_t Seed = 0;
   std::string InputPath;
+  bool CheckData = false;
 };
 
 bool NeedValue(int i, int argc, const char* name) {
@@ -64,6 +67,7 @@ int ParseCommandLine(int argc, char** argv, TCommandLine& cl) {
     if (arg == "--headless") { cl.Start.Headless = true; continue; }
     if (arg == "--windowed") { cl.Start.ForceWindowed = true; continue; }
     if (arg == "--no-audio") { cl.Start.AudioOff = true; continue; }
+    if (arg == "--check-data") { cl.CheckData = true; continue; }
     if (!NeedValue(i, argc, arg.c_str())) return 2;
     const char* value = argv[++i];
     if (arg == "--scale" && ToInt(value, n) && n >= 1 && n <= 8) cl.Start.WindowScale = int(n);
@@ -168,6 +172,12 @@ int main(int argc, char** argv) {
   if (parsed >= 0) return parsed;
   if (!LoadScript(cl)) return 2;
   if (cl.Start.GameFolder.empty()) cl.Start.GameFolder = platform::GameFolder();
+  if (cl.CheckData) {
+    const auto problems = CheckGameData(cl.Start.GameFolder);
+    for (const auto& problem : problems) std::fprintf(stderr, "quenrax: %s\n", problem.c_str());
+    if (problems.empty()) std::printf("quenrax: game data complete in %s\n", cl.Start.GameFolder.string().c_str());
+    return problems.empty() ? 0 : 1;
+  }
   cl.Start.ConfigFolder = platform::ConfigFolder(cl.Start.ConfigFolder);
   RandSeed = cl.HasSeed ? cl.Seed : ClockSeed();
   platform::InstallTerminationHandlers();
