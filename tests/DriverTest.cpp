@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "game/app/Driver.h"
+
+using namespace quenrax;
+
+TEST(InputScript, ReadsEveryKindOfLine) {
+  const char* text =
+      "# comment\n"
+      "\n"
+      "385 key press 27\n"
+      "+10 mouse move 400 300\r\n"
+      "+1 mouse down left 400 300\n"
+      "+1 mouse up right 1 2\n"
+      "+5 text Pilot One\n"
+      "wait state 12 timeout 2000\n"
+      "+3 key down 39\n"
+      "  900 key up 39  \n";
+  std::vector<TScriptLine> lines;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript(text, lines, error)) << error;
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0].Type, TScriptLine::Kind::KeyPress);
+  EXPECT_EQ(lines[0].Frame, 385);
+  EXPECT_FALSE(lines[0].Relative);
+  EXPECT_EQ(lines[1].Type, TScriptLine::Kind::MouseMove);
+  EXPECT_TRUE(lines[1].Relative);
+  EXPECT_EQ(lines[1].Frame, 10);
+  EXPECT_EQ(lines[3].Button, platform::TMouseButton::Right);
+  EXPECT_EQ(lines[4].Text, "Pilot One");
+  EXPECT_EQ(lines[5].Type, TScriptLine::Kind::WaitState);
+  EXPECT_EQ(lines[5].State, 12);
+  EXPECT_EQ(lines[5].Timeout, 2000);
+  EXPECT_EQ(lines[7].Type, TScriptLine::Kind::KeyUp);
+}
+
+TEST(InputScript, RejectsBadLinesNamingThem) {
+  const char* bad[] = {"10 key down 256", "10 key hold 32", "x key down 1", "10 mouse down middle 1 2",
+                       "10 mouse move 1", "wait state 3 timeout", "10 text", "wait level 3", "-5 key down 1"};
+  for (const char* line : bad) {
+    std::vector<TScriptLine> lines;
+    std::string error;
+    EXPECT_FALSE(ParseInputScript(std::string("# ok\n") + line + "\n", lines, error)) << line;
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+  }
+}
