@@ -19,6 +19,7 @@
 #include "game/app/Unit_space.h"
 #include "game/effects/Scenery.h"
 #include "online/HttpClient.h"
+#include "online/ScoreSubmission.h"
 
 namespace quenrax {
 
@@ -191,8 +192,8 @@ void TForm1::HandleEvent(const platform::TEvent& event) {
       }
       break;
     case Kind::Terminate:
-      // A clean way out that keeps the settings; never refused.
-      SaveConfig(false);
+      // A clean way out that keeps the settings; never refused. It may arrive twice.
+      if (!Closed) SaveConfig(false);
       Closed = true;
       break;
     default: break;
@@ -219,7 +220,9 @@ void TForm1::GameTimerTimer() {
   }
 }
 
-void TForm1::SubmitScore() {}
+void TForm1::SubmitScore() {
+  quenrax::SubmitScore(*IdHTTP1, LoadOnlineSettings(Options.ConfigFolder), HiScoreName, Score, PlayerName);
+}
 
 void TForm1::EnterState(std::uint8_t state) {
   switch (state) {

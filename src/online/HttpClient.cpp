@@ -1,0 +1,49 @@
+#include "online/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace quenrax {
+
+namespace {
+
+std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* reply = static_cast<std::string*>(user);
+  // Replies are short texts; refuse to buffer anything huge.
+  if (reply->size() + size * count > (1u << 20)) return 0;
+  reply->append(data, size * count);
+  return size * count;
+}
+
+}  // namespace
+
+bool THttpClient::Get(const std::string& url, std::string& reply) {
+  static std::once_flag init;
+  std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  reply.clear();
+  CURL* curl = curl_easy_init();
+  if (!curl) return false;
+  curl_slist* headers = nullptr;
+  headers = curl_slist_append(headers, ("Accept: " + Accept).c_str());
+  headers = curl_slist_append(headers, ("Content-Type: " + ContentType).c_str());
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, UserAgent.c_str());
+  curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, TimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, TimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+  const CURLcode result = curl_easy_perform(curl);
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  if (result != CURLE_OK) reply.clear();
+  return result == CURLE_OK;
+}
+
+}  // namespace quenrax

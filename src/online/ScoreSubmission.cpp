@@ -1,0 +1,91 @@
+#include "online/ScoreSubmission.h"
+
+#include <fstream>
+
+#include "game/app/TextCodec.h"
+#include "online/HttpClient.h"
+#include "platform/Platform.h"
+
+namespace quenrax {
+
+namespace {
+
+const char* kScript = "/cgi/version.pl";
+
+bool IsHttpUrl(const std::string& url) {
+  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+}  // namespace
+
+TOnlineSettings LoadOnlineSettings(const std::filesystem::path& configFolder) {
+  TOnlineSettings settings;
+  std::ifstream in(configFolder / "online.cfg");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("server=", 0) == 0) settings.Server = line.substr(7);
+    else if (line.rfind("key=", 0) == 0) settings.Key = line.substr(4);
+  }
+  while (!settings.Server.empty() && settings.Server.back() == '/') settings.Server.pop_back();
+  if (!IsHttpUrl(settings.Server)) settings.Server.clear();
+  return settings;
+}
+
+std::string TokenFromReply(const std::string& reply) {
+  std::string rest = reply, field;
+  for (int pass = 0; pass < 5; ++pass) {
+    const auto bar = rest.find('|');
+    if (bar == std::string::npos) {
+      field.clear();
+      continue;
+    }
+    field = rest.substr(0, bar);
+    rest = rest.substr(bar + 1);
+  }
+  return field;
+}
+
+std::string ScorePayload(const std::string& name, std::int32_t score, const std::string& key,
+                         const std::string& token, const std::string& playerName) {
+  std::string payload = "type=0|name=" + name + "|score=" + std::to_string(score) + "|key=" + key + "|p=" + token +
+                        "|add=" + playerName + "|z=";
+  while (payload.size() % 5 != 0) payload += '0';
+  return payload;
+}
+
+std::string UrlEncode(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += char(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+void SubmitScore(THttpClient& http, const TOnlineSettings& settings, const std::string& hiScoreName,
+                 std::int32_t score, const std::string& playerName) {
+  std::string reply;
+  if (!settings.Server.empty()) http.Get(settings.Server + kScript + "?version&prg=Quenrax", reply);
+  if (reply.compare(0, 2, "OK") != 0) {
+    platform::MessageBox("Can't connect to server!", "Quenrax", platform::TMsgButtons::Ok,
+                         platform::TMsgIcon::Information);
+    return;
+  }
+  const std::string payload = ScorePayload(hiScoreName, score, settings.Key, TokenFromReply(reply), playerName);
+  std::string ignored;
+  http.Get(settings.Server + kScript + "?hs&prg=Quenrax&inf=" + UrlEncode(EncodeText(payload)), ignored);
+}
+
+std::string OnlineTableUrl(const TOnlineSettings& settings) {
+  if (settings.Server.empty()) return {};
+  return settings.Server + kScript + "?prg=Quenrax&show&type=0";
+}
+
+}  // namespace quenrax

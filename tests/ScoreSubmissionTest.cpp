@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "game/app/TextCodec.h"
+#include "online/HttpClient.h"
+#include "online/ScoreSubmission.h"
+#include "platform/Platform.h"
+
+using namespace quenrax;
+
+namespace {
+
+// Answers from a script instead of the network and records the requests.
+class TFakeHttp : public THttpClient {
+ public:
+  std::vector<std::string> Replies;
+  std::vector<std::string> Requests;
+  bool Get(const std::string& url, std::string& reply) override {
+    Requests.push_back(url);
+    if (Requests.size() > Replies.size()) return false;
+    reply = Replies[Requests.size() - 1];
+    return true;
+  }
+};
+
+const TOnlineSettings kSettings{"http://scores.example", "K"};
+
+}  // namespace
+
+TEST(ScoreSubmission, TokenIsTheFifthField) {
+  EXPECT_EQ(TokenFromReply("OK|1|2|3|abc|"), "abc");
+  EXPECT_EQ(TokenFromReply("OK|a|b|c|T|rest|more"), "T");
+  EXPECT_EQ(TokenFromReply("OK"), "");
+  EXPECT_EQ(TokenFromReply("OK|1|2|3|abc"), "");  // no fifth separator
+}
+
+TEST(ScoreSubmission, PayloadIsPaddedToFiveCharacters) {
+  // A one-character key: 50 characters as they stand, and 49 plus one "0".
+  const std::string long1500 = ScorePayload("abcd%", 1500, "K", "", "abc%%");
+  EXPECT_EQ(long1500.size(), 50u);
+  EXPECT_EQ(long1500.substr(47), "|z=");
+  const std::string short150 = ScorePayload("abcd%", 150, "K", "", "abc%%");
+  EXPECT_EQ(short150.size(), 50u);
+  EXPECT_EQ(short150.substr(46), "|z=0");
+  EXPECT_EQ(ScorePayload("", 0, "K", "t", "").substr(0, 17), "type=0|name=|scor");
+}
+
+TEST(ScoreSubmission, VersionFailureShowsTheMessageAndSendsNoScore) {
+  platform::SetMessageBoxHeadless(true);
+  for (const char* reply : {"ok|1|2|3|x|", ""}) {
+    platform::ClearRecordedMessages();
+    TFakeHttp http;
+    if (*reply) http.Replies = {reply};
+    SubmitScore(http, kSettings, "Pilot", 100, "");
+    EXPECT_EQ(http.Requests.size(), 1u);
+    ASSERT_EQ(platform::RecordedMessages().size(), 1u);
+    EXPECT_NE(platform::RecordedMessages()[0].find("Can't connect to server!"), std::string::npos);
+  }
+}
+
+TEST(ScoreSubmission, SendsTheEncodedPayload) {
+  platform::ClearRecordedMessages();
+  TFakeHttp http;
+  http.Replies = {"OK|1|2|3|tok|", "whatever"};
+  SubmitScore(http, kSettings, "Pilot", 1500, "Ace%%");
+  ASSERT_EQ(http.Requests.size(), 2u);
+  EXPECT_EQ(http.Requests[0], "http://scores.example/cgi/version.pl?version&prg=Quenrax");
+  const std::string expected = "http://scores.example/cgi/version.pl?hs&prg=Quenrax&inf=" +
+                               EncodeText(ScorePayload("Pilot", 1500, "K", "tok", "Ace%%"));
+  EXPECT_EQ(http.Requests[1], expected);  // the codec's alphabet needs no escaping
+  EXPECT_TRUE(platform::RecordedMessages().empty());
+}
+
+TEST(ScoreSubmission, SettingsComeFromTheConfigFolder) {
+  const auto dir = std::filesystem::temp_directory_path() / "quenrax-online-test";
+  std::filesystem::create_directories(dir);
+  {
+    std::ofstream out(dir / "online.cfg");
+    out << "server=https://host.example/\r\nkey=Q\n";
+  }
+  TOnlineSettings s = LoadOnlineSettings(dir);
+  EXPECT_EQ(s.Server, "https://host.example");
+  EXPECT_EQ(s.Key, "Q");
+  EXPECT_EQ(OnlineTableUrl(s), "https://host.example/cgi/version.pl?prg=Quenrax&show&type=0");
+  {
+    std::ofstream out(dir / "online.cfg");
+    out << "server=file:///etc/passwd\n";
+  }
+  EXPECT_TRUE(LoadOnlineSettings(dir).Server.empty());
+  std::filesystem::remove_all(dir);
+}
