@@ -1,6 +1,192 @@
-// Placeholder until the art is drawn.
+// The images both data files carry: loading card, pointer, lights, yes/no buttons,
+// the space backdrop, small planets and the three weapon prizes.
+#include <cmath>
+
 #include "AssetTypes.h"
+#include "art_menu/Kit.h"
+#include "art_menu/Prizes.h"
+#include "art_menu/Space.h"
+#include "art_menu/Ui.h"
 
 namespace assets {
-std::vector<TArtImage> DrawSharedImages() { return {}; }
+
+namespace {
+
+using namespace artmenu;
+
+TArtImage Loading() {
+  return SingleImage("loading", 800, 600, [](cairo_t* cr) {
+    PaintNebula(cairo_get_target(cr), 800, 600, 0, 4242);
+    DrawStars(cr, 800, 600, 700, 0.3, 0, 4243);
+    // Darken the middle band so the lettering reads well.
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 180, 0, 460);
+    AddStop(shade, 0, Rgb(0x000000), 0);
+    AddStop(shade, 0.5, Rgb(0x000000), 0.55);
+    AddStop(shade, 1, Rgb(0x000000), 0);
+    cairo_rectangle(cr, 0, 180, 800, 280);
+    cairo_set_source(cr, shade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shade);
+    DrawDivider(cr, 100, 218, 600, palette::Cyan);
+    DrawDivider(cr, 100, 388, 600, palette::Cyan);
+    DrawTitleLettering(cr, 400, 330, 104);
+    UseFont(cr, TFace::Label, 22);
+    DrawHeadline(cr, "LOADING\u2026", 400, 440, 24, palette::Amber, 6);
+    // Segmented progress strip.
+    for (int i = 0; i < 24; ++i) {
+      const double x = 280 + i * 10;
+      const double lit = 1.0 - std::fabs(i - 11.5) / 14.0;
+      cairo_rectangle(cr, x, 462, 7, 6);
+      SetColor(cr, palette::Cyan, 0.25 + 0.75 * lit);
+      cairo_fill(cr);
+    }
+    UseFont(cr, TFace::Body, 13);
+    ShowTextCentered(cr, "PREPARING THE HANGAR", 400, 500, palette::TextSoft, 0.8);
+  });
+}
+
+// Arrow pointer with its tip on pixel (0, 0); the glow breathes over the five frames.
+TArtImage Cursor() {
+  return SheetImage("cursor", 32, 32, 5, 5, [](cairo_t* cr, int i) {
+    const double pulse = 0.5 + 0.5 * std::cos(i * 2 * M_PI / 5);
+    auto arrow = [](cairo_t* g) {
+      cairo_move_to(g, 0.3, 0.3);
+      cairo_line_to(g, 0.3, 21);
+      cairo_line_to(g, 5.5, 16.2);
+      cairo_line_to(g, 9.6, 25);
+      cairo_line_to(g, 13.4, 23.3);
+      cairo_line_to(g, 9.4, 14.8);
+      cairo_line_to(g, 16.2, 14.8);
+      cairo_close_path(g);
+    };
+    Glow(cr, 4, palette::Cyan, 0.45 + 0.5 * pulse, [&](cairo_t* g) {
+      arrow(g);
+      cairo_set_line_width(g, 3);
+      cairo_stroke_preserve(g);
+      cairo_fill(g);
+    });
+    arrow(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 12, 22);
+    AddStop(p, 0, Rgb(0xffffff));
+    AddStop(p, 0.5, Mix(Rgb(0xbdf0ff), palette::Cyan, 0.3 * pulse));
+    AddStop(p, 1, Rgb(0x2a9ad0));
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    cairo_set_line_width(cr, 1.2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    SetColor(cr, Rgb(0x06223a), 1.0);
+    cairo_stroke(cr);
+    // Tip pixel kept solid so the hot spot is visible.
+    cairo_rectangle(cr, 0, 0, 1, 1);
+    SetColor(cr, Rgb(0xffffff), 1.0);
+    cairo_fill(cr);
+  });
+}
+
+// Small blinking lamp: hot core in a soft halo.
+TArtImage Lamp(const char* name, int size, TRgb c) {
+  return SingleImage(name, size, size, [&](cairo_t* cr) {
+    const double cx = size / 2.0, cy = size / 2.0, r = size / 2.0 - 1;
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    AddStop(p, 0, Rgb(0xffffff), 1.0);
+    AddStop(p, 0.18, Mix(c, Rgb(0xffffff), 0.6), 1.0);
+    AddStop(p, 0.35, c, 0.75);
+    AddStop(p, 0.65, c, 0.25);
+    AddStop(p, 1, c, 0);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+  });
+}
+
+// Floodlight cone falling from the top centre of a w x h tile.
+TArtImage TopBeam() {
+  return SingleImage("light3", 230, 60, [](cairo_t* cr) {
+    Glow(cr, 10, Rgb(0xbfe8ff), 0.5, [](cairo_t* g) {
+      cairo_move_to(g, 90, 3);
+      cairo_line_to(g, 140, 3);
+      cairo_line_to(g, 200, 50);
+      cairo_line_to(g, 30, 50);
+      cairo_close_path(g);
+      cairo_fill(g);
+    });
+    // Fade the cone towards its far end.
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, 60);
+    AddStop(fade, 0, Rgb(0xffffff), 0);
+    AddStop(fade, 1, Rgb(0xffffff), 1);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_set_source(cr, fade);
+    cairo_paint_with_alpha(cr, 0.75);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pattern_destroy(fade);
+    // The lens strip.
+    Glow(cr, 4, Rgb(0xffffff), 0.9, [](cairo_t* g) {
+      cairo_rectangle(g, 92, 3, 46, 4);
+      cairo_fill(g);
+    });
+    cairo_rectangle(cr, 96, 4, 38, 2);
+    SetColor(cr, Rgb(0xffffff), 1.0);
+    cairo_fill(cr);
+  });
+}
+
+// Beam leaving the left frame edge, slanting down to the right.
+TArtImage SideBeam() {
+  return SingleImage("light5", 64, 96, [](cairo_t* cr) {
+    Glow(cr, 8, Rgb(0xffd9a0), 0.55, [](cairo_t* g) {
+      cairo_move_to(g, 14, 34);
+      cairo_line_to(g, 14, 50);
+      cairo_line_to(g, 58, 88);
+      cairo_line_to(g, 60, 40);
+      cairo_close_path(g);
+      cairo_fill(g);
+    });
+    cairo_pattern_t* fade = cairo_pattern_create_linear(12, 0, 64, 0);
+    AddStop(fade, 0, Rgb(0xffffff), 0);
+    AddStop(fade, 1, Rgb(0xffffff), 1);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_set_source(cr, fade);
+    cairo_paint_with_alpha(cr, 0.8);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pattern_destroy(fade);
+    RadialSpot(cr, 14, 42, 10, Rgb(0xffe8c0), 0.9);
+    RadialSpot(cr, 14, 42, 4, Rgb(0xffffff), 1.0);
+  });
+}
+
+TArtImage More() {
+  return SingleImage("more", 1218, 600, [](cairo_t* cr) {
+    PaintNebula(cairo_get_target(cr), 1218, 600, 599, 777);
+    DrawStars(cr, 1218, 600, 1500, 0.45, 599, 778);
+  });
+}
+
+TArtImage Planets() {
+  const double radii[8] = {44, 52, 42, 48, 50, 33, 46, 40};
+  return SheetImage("planets2", 128, 128, 8, 4, [&](cairo_t* cr, int i) { DrawPlanet(cr, i, 64, 64, radii[i]); });
+}
+
+}  // namespace
+
+std::vector<TArtImage> DrawSharedImages() {
+  std::vector<TArtImage> images;
+  images.push_back(Loading());
+  images.push_back(Cursor());
+  images.push_back(Lamp("light1", 16, Rgb(0x58e0ff)));
+  images.push_back(Lamp("light2", 16, Rgb(0xffb040)));
+  images.push_back(TopBeam());
+  images.push_back(Lamp("light4", 24, Rgb(0xff5040)));
+  images.push_back(SideBeam());
+  images.push_back(ButtonImage("b_yes", 64, 40, "YES", palette::Green, 15));
+  images.push_back(ButtonImage("b_no", 64, 40, "NO", palette::Red, 15));
+  images.push_back(More());
+  images.push_back(Planets());
+  images.push_back(PrizeImage("priz1", TPrizeKind::DoubleGun, 9));
+  images.push_back(PrizeImage("priz2", TPrizeKind::Plasma, 9));
+  images.push_back(PrizeImage("priz3", TPrizeKind::TwinLaser, 9));
+  return images;
+}
+
 }  // namespace assets
