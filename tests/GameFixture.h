@@ -38,7 +38,6 @@ class GameFixture : public ::testing::Test {
     app.Window = &Window;
     app.Clock = &Clock;
     Form = std::make_unique<TForm1>(options, Window, Clock);
-    app.OnEvent = [this](const platform::TEvent& e) { Form->HandleEvent(e); };
     Form->FormCreate();
   }
 

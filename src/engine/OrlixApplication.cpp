@@ -8,6 +8,7 @@ TApplication& Application() {
 }
 
 void TApplication::Dispatch(const platform::TEvent& event) {
+  if (OnPreview) OnPreview(event);
   if (MessageHook && MessageHook(event)) return;
   if (OnEvent) OnEvent(event);
 }

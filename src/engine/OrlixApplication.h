@@ -18,7 +18,8 @@ class TApplication {
   platform::IWindow* Window = nullptr;
   platform::IClock* Clock = nullptr;
   TIdleHandler OnIdle;        // the one idle slot; the last timer enabled owns it
-  TMessageHook MessageHook;   // the GUI's hook, sees every event first
+  TEventHandler OnPreview;    // sees every event before anyone (the pointer position)
+  TMessageHook MessageHook;   // the GUI's hook, sees every event before the form
   TEventHandler OnEvent;      // the form's event handlers
   bool Terminated = false;
   // Set by a frame timer during an idle call: the clock value at which it can next tick.

@@ -18,6 +18,7 @@
 #include "game/app/Random.h"
 #include "game/app/Unit_space.h"
 #include "game/effects/Scenery.h"
+#include "game/player/Pointer.h"
 #include "online/HttpClient.h"
 #include "online/ScoreSubmission.h"
 
@@ -64,11 +65,22 @@ TForm1::TForm1(const TStartOptions& options, platform::IWindow& window, platform
   OrlixTimer1->OnTimer = [this](orlix::TOrlixTimer&) { ++FrameCounter; OrlixTimer1Timer(); };
   GameTimer->OnTimer = [this](orlix::TOrlixTimer&) { ++FrameCounter; GameTimerTimer(); };
   AnimTimer->OnTimer = [this](orlix::TOrlixTimer&) { AnimTimerTimer(); };
+
+  orlix::TApplication& app = orlix::Application();
+  app.OnEvent = [this](const platform::TEvent& e) { HandleEvent(e); };
+  app.OnPreview = [](const platform::TEvent& e) {
+    using Kind = platform::TEvent::Kind;
+    if (e.Type == Kind::MouseMove || e.Type == Kind::MouseDown || e.Type == Kind::MouseUp ||
+        e.Type == Kind::MouseDoubleClick)
+      SetPointerPosition(e.X, e.Y);
+  };
 }
 
 TForm1::~TForm1() {
   // Sprites go before the image lists they draw from.
   OrlixSprite1.reset();
+  orlix::Application().OnEvent = nullptr;
+  orlix::Application().OnPreview = nullptr;
   if (Form1 == this) Form1 = nullptr;
 }
 

@@ -133,7 +133,6 @@ int RunWindowed(const TCommandLine& cl) {
   app.Clock = clock.get();
   {
     TForm1 form(cl.Start, *window, *clock);
-    app.OnEvent = [&form](const platform::TEvent& e) { form.HandleEvent(e); };
     form.FormCreate();
     form.FormShow();
     app.Run();
@@ -155,7 +154,6 @@ int RunHeadlessGame(const TCommandLine& cl) {
   int code = 0;
   {
     TForm1 form(start, window, clock);
-    app.OnEvent = [&form](const platform::TEvent& e) { form.HandleEvent(e); };
     form.FormCreate();
     form.FormShow();
     code = RunHeadless(form, window, clock, cl.Driver);
