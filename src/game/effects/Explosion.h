@@ -30,6 +30,10 @@ class TBlood : public orlix::TSprite {
   explicit TBlood(orlix::TOrlixSprite* engine);
 
   TBloodBack* Back = nullptr;
+
+ private:
+  // The back is made before the bar, so that with equal depth the bar is drawn first.
+  TBlood(orlix::TOrlixSprite* engine, TBloodBack* back);
 };
 
 // Width of the health bar's tile for a health value (103 at 100).

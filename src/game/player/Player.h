@@ -71,6 +71,14 @@ class TPlayer : public orlix::TSprite {
   double WeaponTime = 0;
 
  private:
+  struct TCompanions {
+    TShleif* Trail;
+    TPlayerGun* Gun;
+    TPlayerShield* Shield;
+  };
+  // The companions are made before the ship itself.
+  static TCompanions MakeCompanions(orlix::TOrlixSprite* engine, double x, double y);
+  TPlayer(orlix::TOrlixSprite* engine, double x, double y, const TCompanions& companions);
   void UpdateScrollSpeed();
   void UpdateBlink();
   void SpawnStations();

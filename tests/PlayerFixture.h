@@ -1,0 +1,106 @@
+// A headless form with hand-made images of the game's tile sizes and pattern counts, for the
+// tests of the player, prizes and effects.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/OrlixImageList.h"
+#include "engine/OrlixSprite.h"
+#include "game/app/Random.h"
+#include "game/app/Unit_space.h"
+#include "game/player/Player.h"
+#include "platform/Platform.h"
+
+namespace quenrax::test {
+
+class PlayerFixture : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ResetUnitVariables();
+    RandSeed = 12345;
+    form_ = std::make_unique<TForm1>(TStartOptions{}, window_, clock_);
+    struct TImage {
+      const char* Name;
+      int TileWidth, TileHeight, Patterns;
+    };
+    const TImage images[] = {
+        {"player", 120, 100, 5},       {"playerguns", 124, 100, 3},  {"shield", 128, 130, 5},
+        {"shleif", 32, 64, 16},        {"playerpula", 10, 24, 1},    {"playerpula2", 6, 40, 1},
+        {"playerpula3", 26, 26, 2},    {"shootfire", 24, 24, 4},     {"blood", 103, 12, 1},
+        {"bloodback", 105, 14, 1},     {"priz1", 48, 48, 9},         {"priz2", 48, 48, 9},
+        {"priz3", 48, 48, 9},          {"prizshield", 48, 48, 9},    {"heart", 48, 48, 9},
+        {"prizlife", 48, 48, 9},       {"money1", 48, 48, 7},        {"money2", 48, 48, 7},
+        {"money3", 48, 48, 7},         {"exploid", 96, 96, 10},      {"exploidsmall", 32, 32, 10},
+        {"megaexplose1", 192, 192, 9}, {"exp1", 96, 96, 10},         {"exp2", 96, 96, 10},
+        {"exp3", 96, 96, 10},          {"exploidsmall2", 48, 48, 10}, {"exploidsmall3", 24, 24, 10},
+        {"hyper", 300, 300, 1},        {"planets1", 256, 256, 4},    {"planets2", 128, 128, 8},
+        {"more", 1218, 600, 1},        {"more1", 1218, 600, 1},      {"more2", 1310, 600, 1},
+        {"lastwall", 2048, 64, 1},     {"cursor", 32, 32, 5},        {"light1", 16, 16, 1},
+    };
+    for (const TImage& image : images) AddImage(image.Name, image.TileWidth, image.TileHeight, image.Patterns);
+    form_->CarriedHealth = 100;
+  }
+
+  void TearDown() override {
+    form_.reset();
+    ResetUnitVariables();
+  }
+
+  // One row of patterns.
+  orlix::TImageListItem* AddImage(const std::string& name, int tileWidth, int tileHeight, int patterns) {
+    orlix::TImageListItem* item = form_->OrlixImageList1->ImageList.Add();
+    item->Name = name;
+    item->ImageWidth = tileWidth * patterns;
+    item->ImageHeight = tileHeight;
+    item->TileWidth = tileWidth;
+    item->TileHeight = tileHeight;
+    item->PatternColumns = patterns;
+    item->PatternRows = 1;
+    return item;
+  }
+
+  orlix::TOrlixSprite& Engine() { return *form_->OrlixSprite1; }
+
+  // A player at (x, y), kept in Player. Lives and a long stage keep the tests away from the
+  // game-over and stage-complete screens.
+  TPlayer* MakePlayer(double x = 350, double y = 380) {
+    Player = new TPlayer(&Engine(), x, y);
+    Player->StageLength = 1e6;
+    Lives = 3;
+    return Player;
+  }
+
+  // Live (not dead) sprites of class T in the engine.
+  template <class T>
+  int CountLive() {
+    int n = 0;
+    for (int i = 0; i < Engine().Count(); ++i)
+      if (auto* s = dynamic_cast<T*>(Engine().Items(i)); s && !s->Deaded) ++n;
+    return n;
+  }
+
+  template <class T>
+  T* FindLast() {
+    T* found = nullptr;
+    for (int i = 0; i < Engine().Count(); ++i)
+      if (auto* s = dynamic_cast<T*>(Engine().Items(i)); s && !s->Deaded) found = s;
+    return found;
+  }
+
+  // The seed that makes the next Random(n) return r.
+  static std::uint32_t SeedFor(std::int32_t r, std::int32_t n) {
+    // Smallest next seed s' with (s' * n) >> 32 == r, then one step of the generator backwards.
+    const std::uint64_t next = ((std::uint64_t(r) << 32) + std::uint64_t(n) - 1) / std::uint64_t(n);
+    std::uint32_t inverse = 1;  // of 134775813 modulo 2^32, by Newton's iteration
+    for (int i = 0; i < 5; ++i) inverse *= 2u - 134775813u * inverse;
+    return (std::uint32_t(next) - 1u) * inverse;
+  }
+
+  platform::THeadlessWindow window_;
+  platform::TVirtualClock clock_;
+  std::unique_ptr<TForm1> form_;
+};
+
+}  // namespace quenrax::test
