@@ -1,0 +1,545 @@
+#include "engine/OrlixGUI.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Cp1251.h"
+#include "engine/OrlixApplication.h"
+#include "engine/OrlixBitmapFont.h"
+#include "engine/OrlixImageList.h"
+#include "platform/Platform.h"
+
+namespace orlix {
+
+float MouseScaleX = 1.0f, MouseScaleY = 1.0f;
+
+namespace {
+
+// Windows virtual-key codes the components react to.
+constexpr std::uint16_t kVkBack = 8, kVkReturn = 13, kVkSpace = 32, kVkEnd = 35, kVkHome = 36, kVkLeft = 37,
+                        kVkRight = 39, kVkDelete = 46;
+constexpr std::uint32_t kMouseMoveInterval = 10;  // ms between two accepted moves
+
+TColor32 WithAlpha(TColor32 color) { return color; }
+
+// Letters of code page 1252 as the edit's filters know them.
+bool IsUpperLetter(std::uint8_t c) { return (c >= 'A' && c <= 'Z') || c == 196 || c == 209 || c == 214 || c == 220; }
+bool IsLowerLetter(std::uint8_t c) { return (c >= 'a' && c <= 'z') || c == 228 || c == 241 || c == 246 || c == 252; }
+bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+
+std::uint8_t ToUpper(std::uint8_t c) {
+  if (c >= 'a' && c <= 'z') return std::uint8_t(c - 32);
+  switch (c) {
+    case 228: return 196;
+    case 241: return 209;
+    case 246: return 214;
+    case 252: return 220;
+    default: return c;
+  }
+}
+
+std::uint8_t ToLower(std::uint8_t c) {
+  if (c >= 'A' && c <= 'Z') return std::uint8_t(c + 32);
+  switch (c) {
+    case 196: return 228;
+    case 209: return 241;
+    case 214: return 246;
+    case 220: return 252;
+    default: return c;
+  }
+}
+
+void SplitColor(TColor32 color, int& r, int& g, int& b, int& a) {
+  a = int(color >> 24);
+  r = int((color >> 16) & 0xFF);
+  g = int((color >> 8) & 0xFF);
+  b = int(color & 0xFF);
+}
+
+}  // namespace
+
+// ---- Component -------------------------------------------------------------------------
+
+TOrlixGUIComponent::TOrlixGUIComponent(TOrlixGUIList* list) : ID(list->GUI()->TakeID(this)), List_(list) {
+  list->Add(this);
+  Font = list->GUI()->OrlixBitmapFont;
+  if (Font) {
+    TextColor = PackColor(Font->Alpha, Font->Red, Font->Green, Font->Blue);
+    ScaleX = Font->ScaleX;
+    ScaleY = Font->ScaleY;
+  }
+}
+
+TOrlixGUIComponent::~TOrlixGUIComponent() {
+  if (!List_) return;
+  auto& items = List_->Components_;
+  items.erase(std::remove(items.begin(), items.end(), this), items.end());
+  List_->GUI()->ForgetComponent(this);
+}
+
+TOrlixGUI* TOrlixGUIComponent::GUI() const { return List_->GUI(); }
+
+void TOrlixGUIComponent::SetStateImage(std::int32_t state, TImageListItem* image) {
+  if (state >= 0 && state < 4) StateRecords[std::size_t(state)].Image = image;
+}
+
+void TOrlixGUIComponent::SetStatePattern(std::int32_t state, std::int32_t pattern) {
+  if (state < 0 || state >= 4) return;
+  StateRecords[std::size_t(state)].Pattern = pattern;
+  StateRecords[std::size_t(state)].FirstPattern = pattern;
+}
+
+void TOrlixGUIComponent::BringToFront() {
+  auto& items = List_->Components_;
+  auto it = std::find(items.begin(), items.end(), this);
+  if (it == items.end()) return;
+  items.erase(it);
+  items.push_back(this);
+}
+
+void TOrlixGUIComponent::DblClick() {
+  if (OnDblClick) OnDblClick(this);
+}
+
+void TOrlixGUIComponent::MouseEnter() {
+  if (OnMouseEnter) OnMouseEnter(this);
+  ResetAnimations();
+}
+
+void TOrlixGUIComponent::MouseLeave() {
+  if (OnMouseLeave) OnMouseLeave(this);
+  ResetAnimations();
+}
+
+void TOrlixGUIComponent::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TOrlixGUIComponent::Key(std::uint16_t& key, bool isChar) {
+  if (OnKey) OnKey(this, key, isChar);
+}
+
+void TOrlixGUIComponent::ResetAnimations() {
+  for (TGUIStateRecord& state : StateRecords) {
+    state.Pattern = state.AnimReverse ? state.FirstPattern + state.PatternCount : state.FirstPattern;
+    state.AnimDone = false;
+  }
+}
+
+void TOrlixGUIComponent::Animate(std::int32_t index) {
+  TGUIStateRecord& state = StateRecords[std::size_t(index)];
+  if (state.AnimDone) return;
+  ++AnimCounter;
+  if (AnimCounter < state.AnimSpeed / 10) return;
+  AnimCounter = 0;
+  const std::int32_t last = state.FirstPattern + state.PatternCount;
+  if (!state.AnimReverse) {
+    ++state.Pattern;
+    if (state.Pattern > last) {
+      if (state.AnimLoop) {
+        state.Pattern = state.FirstPattern;
+      } else {
+        state.Pattern = last;
+        state.AnimDone = true;
+      }
+    }
+  } else {
+    --state.Pattern;
+    if (state.Pattern <= state.FirstPattern) {
+      if (state.AnimLoop) {
+        state.Pattern = last;
+      } else {
+        state.Pattern = state.FirstPattern;
+        state.AnimDone = true;
+      }
+    }
+  }
+}
+
+std::int32_t TOrlixGUIComponent::CurrentState() const {
+  const TOrlixGUI* gui = GUI();
+  std::int32_t state = gsNormal;
+  if (gui->HoverID == ID) state = gui->LeftDown ? gsPressed : gsHover;
+  if (!StateRecords[std::size_t(state)].Image) state = gsNormal;
+  return state;
+}
+
+void TOrlixGUIComponent::DrawStateImage() {
+  const std::int32_t s = CurrentState();
+  const TGUIStateRecord& state = StateRecords[std::size_t(s)];
+  if (state.Image) {
+    int r, g, b, a;
+    SplitColor(state.Color, r, g, b, a);
+    state.Image->DrawRect(TRect{0, 0, Width, Height}, float(X), float(Y), Angle, 0.5f, 0.5f, 1.0f, 1.0f, r, g, b, a,
+                          MirrorY, MirrorX, state.Pattern, state.DrawMode);
+  }
+  if (state.Animated) Animate(s);
+}
+
+void TOrlixGUIComponent::DrawOverlay(float angle) {
+  const TGUIStateRecord& overlay = StateRecords[gsOverlay];
+  if (!overlay.Image) return;
+  overlay.Image->DrawColored(float(X), float(Y), angle, 0.5f, 0.5f, 1.0f, 1.0f, WithAlpha(overlay.Color), MirrorY,
+                             MirrorX, overlay.Pattern, overlay.DrawMode);
+  if (overlay.Animated) Animate(gsOverlay);
+}
+
+void TOrlixGUIComponent::Draw() { DrawStateImage(); }
+
+// ---- Button ----------------------------------------------------------------------------
+
+TOrlixButton::TOrlixButton(TOrlixGUIList* list) : TOrlixGUIComponent(list), Caption(std::to_string(ID)) {}
+
+void TOrlixButton::Click() { TOrlixGUIComponent::Click(); }
+
+void TOrlixButton::Key(std::uint16_t& key, bool isChar) {
+  TOrlixGUIComponent::Key(key, isChar);
+  if (!isChar && (key == kVkReturn || key == kVkSpace)) Click();
+}
+
+void TOrlixButton::Draw() {
+  DrawStateImage();
+  if (ShowOverlay) DrawOverlay(0.0f);
+  if (!Font) return;
+  const std::int32_t textWidth = NearestRound(double(Font->TextWidth(Caption)) * ScaleX);
+  const std::int32_t textHeight = NearestRound(double(Font->TextHeight(Caption)) * ScaleY);
+  const std::int32_t x = CenterCaption ? X + CaptionOffsetX + Width / 2 - textWidth / 2
+                                       : X + CaptionOffsetX + Width / 4;
+  const std::int32_t y = Y + CaptionOffsetY + Height / 2 - textHeight / 2;
+  Font->TextOut(x, y, 0.0f, ScaleX, ScaleY, TextColor, Caption, 0);
+}
+
+// ---- Edit ------------------------------------------------------------------------------
+
+TOrlixEdit::TOrlixEdit(TOrlixGUIList* list) : TOrlixGUIComponent(list) {
+  if (Font) {
+    ScaleX = Font->ScaleX;
+    ScaleY = Font->ScaleY;
+  }
+}
+
+void TOrlixEdit::Unfocus() { GUI()->FocusID = -1; }
+
+bool TOrlixEdit::Focused() const { return GUI()->FocusID == ID; }
+
+void TOrlixEdit::Click() {
+  TOrlixGUIComponent::Click();
+  GUI()->FocusID = ID;
+}
+
+void TOrlixEdit::Key(std::uint16_t& key, bool isChar) {
+  TOrlixGUIComponent::Key(key, isChar);
+  if (ReadOnly) return;
+  const std::int32_t length = TextLength();
+  CursorPos = std::clamp(CursorPos, 0, length);
+  if (!isChar) {
+    switch (key) {
+      case kVkEnd: CursorPos = length; break;
+      case kVkHome: CursorPos = 0; break;
+      case kVkLeft: CursorPos = std::max(CursorPos - 1, 0); break;
+      case kVkRight: CursorPos = std::min(CursorPos + 1, length); break;
+      case kVkDelete:
+        if (CursorPos < length) Text.erase(std::size_t(CursorPos), 1);
+        break;
+      default: break;
+    }
+    return;
+  }
+  if (key == kVkBack) {
+    if (CursorPos > 0) {
+      Text.erase(std::size_t(CursorPos - 1), 1);
+      --CursorPos;
+    }
+    return;
+  }
+  if (key == kVkReturn || key > 255) return;
+  TypeCharacter(std::uint8_t(key));
+}
+
+void TOrlixEdit::TypeCharacter(std::uint8_t ch) {
+  if (MaxLength >= 0 && TextLength() >= MaxLength) return;
+  if (CharFilter == cfToUpper) ch = ToUpper(ch);
+  if (CharFilter == cfToLower) ch = ToLower(ch);
+  if (CharFilter == cfUpperOnly && !IsUpperLetter(ch)) return;
+  if (CharFilter == cfLowerOnly && !IsLowerLetter(ch)) return;
+  if (CharFilter == cfDigitsOnly && !IsDigit(ch)) return;
+  if (!Font || Font->Characters().find(char(ch)) == std::string::npos) return;
+  Text.insert(std::size_t(CursorPos), 1, char(ch));
+  ++CursorPos;
+}
+
+void TOrlixEdit::Draw() {
+  DrawStateImage();
+  const bool focused = Focused();
+  if (Font) {
+    const std::int32_t x = X + TextMargin;
+    const std::int32_t y = Y + Height / 2 - std::int32_t(std::trunc(Font->CellHeight() * ScaleY)) / 2;
+    if (Angle != 0.0f) {
+      Font->CenterX = float(std::int32_t(std::trunc(Width * ScaleX)) / 2);
+      Font->CenterY = float(std::int32_t(std::trunc(Height * ScaleY)) / 2);
+    }
+    Font->TextOut(x, y, Angle, ScaleX, ScaleY, TextColor, Text, TextBlendMode);
+    if (ShowCaret && focused) {
+      const std::string before = Text.substr(0, std::size_t(std::clamp(CursorPos, 0, TextLength())));
+      const std::int32_t w = Font->TextWidth(before);
+      if (Angle == 0.0f) {
+        Font->TextOut(x + NearestRound(double(w) * ScaleX), y, Angle, ScaleX, ScaleY, TextColor, Caret,
+                      TextBlendMode);
+      } else {
+        const double radians = double(Angle) * 3.14159265358979323846 / 180.0;
+        const std::int32_t caretX = NearestRound(std::cos(radians) * NearestRound(w) + x);
+        const std::int32_t caretY = y + NearestRound(std::sin(radians) * NearestRound(w));
+        Font->TextOut(caretX, caretY, Angle, ScaleX, ScaleY, TextColor, Caret, TextBlendMode);
+      }
+    }
+    Font->CenterX = 0.0f;
+    Font->CenterY = 0.0f;
+  }
+  if (ShowOverlay || focused) DrawOverlay(Angle);
+}
+
+// ---- List ------------------------------------------------------------------------------
+
+TOrlixGUIList::TOrlixGUIList(TOrlixGUI* gui) : GUI_(gui) { gui->Lists_.push_back(this); }
+
+TOrlixGUIList::~TOrlixGUIList() {
+  // Each component takes itself out of Components_ as it goes.
+  while (!Components_.empty()) delete Components_.back();
+  GUI_->ForgetList(this);
+}
+
+void TOrlixGUIList::Add(TOrlixGUIComponent* component) { Components_.push_back(component); }
+
+void TOrlixGUIList::BringToFront() {
+  auto& lists = GUI_->Lists_;
+  auto it = std::find(lists.begin(), lists.end(), this);
+  if (it == lists.end()) return;
+  lists.erase(it);
+  lists.push_back(this);
+}
+
+void TOrlixGUIList::MouseMove() {
+  if (!Enabled || !Visible) return;
+  TOrlixGUI& gui = *GUI_;
+  // A handler may free components; walk a copy and skip the ones that are gone.
+  const std::vector<TOrlixGUIComponent*> items = Components_;
+  for (TOrlixGUIComponent* item : items) {
+    if (std::find(Components_.begin(), Components_.end(), item) == Components_.end()) continue;
+    if (!item->Enabled || !item->Visible) continue;
+    const bool inside = gui.MouseX >= item->X && gui.MouseX <= item->X + item->Width && gui.MouseY >= item->Y &&
+                        gui.MouseY <= item->Y + item->Height;
+    if (inside) {
+      gui.HoverID = item->ID;
+      item->MouseOver();
+      if (gui.Previous.HoverID != item->ID) item->MouseEnter();
+    } else if (gui.Previous.HoverID == item->ID) {
+      item->MouseLeave();
+    }
+  }
+}
+
+void TOrlixGUIList::Draw() {
+  if (!Visible) return;
+  for (TOrlixGUIComponent* item : Components_)
+    if (item->Visible) item->Draw();
+}
+
+// ---- GUI -------------------------------------------------------------------------------
+
+TOrlixGUI::TOrlixGUI() = default;
+
+TOrlixGUI::~TOrlixGUI() {
+  while (!Lists_.empty()) delete Lists_.back();
+  if (Hooked_) Unhook();
+}
+
+std::int32_t TOrlixGUI::TakeID(TOrlixGUIComponent* component) {
+  const std::int32_t id = NextID_++;
+  AllComponents_.push_back(component);
+  return id;
+}
+
+// A freed component must never be reached again through an ID the GUI still holds.
+void TOrlixGUI::ForgetComponent(TOrlixGUIComponent* component) {
+  const std::int32_t id = component->ID;
+  if (id > 0 && id < std::int32_t(AllComponents_.size())) AllComponents_[std::size_t(id)] = nullptr;
+  if (HoverID == id) HoverID = 0;
+  if (PressedID == id) PressedID = -1;
+  if (FocusID == id) FocusID = -1;
+  if (Previous.HoverID == id) Previous.HoverID = 0;
+  if (Previous.PressedID == id) Previous.PressedID = -1;
+  if (Previous.FocusID == id) Previous.FocusID = -1;
+  if (PressedBeforeDown_ == id) PressedBeforeDown_ = -1;
+}
+
+void TOrlixGUI::ForgetList(TOrlixGUIList* list) { Lists_.erase(std::remove(Lists_.begin(), Lists_.end(), list), Lists_.end()); }
+
+TOrlixGUIComponent* TOrlixGUI::Component(std::int32_t id) const {
+  if (id < 1 || id >= std::int32_t(AllComponents_.size())) return nullptr;
+  return AllComponents_[std::size_t(id)];
+}
+
+void TOrlixGUI::Draw() {
+  if (Background) Background->Draw(0.0f, 0.0f, -1);
+  for (TOrlixGUIList* list : Lists_) list->Draw();
+}
+
+std::uint32_t TOrlixGUI::Now() const {
+  platform::IClock* clock = Clock ? Clock : Application().Clock;
+  return clock ? clock->Milliseconds() : 0;
+}
+
+void TOrlixGUI::SavePrevious() {
+  Previous.MouseX = MouseX;
+  Previous.MouseY = MouseY;
+  Previous.HoverID = HoverID;
+  Previous.PressedID = PressedID;
+  Previous.FocusID = FocusID;
+  Previous.LeftDown = LeftDown;
+  Previous.RightDown = RightDown;
+  Previous.MiddleDown = MiddleDown;
+}
+
+void TOrlixGUI::SetClientSize(std::int32_t width, std::int32_t height) {
+  ClientWidth_ = width;
+  ClientHeight_ = height;
+}
+
+// While the client area is empty (a minimised window) the last scale stays.
+void TOrlixGUI::ComputeMouseScale() {
+  const std::int32_t screenWidth = OrlixScreen ? OrlixScreen->Width : 0;
+  const std::int32_t screenHeight = OrlixScreen ? OrlixScreen->Height : 0;
+  if (screenWidth == 0) MouseScaleX = 1.0f;
+  else if (ClientWidth_ > 0) MouseScaleX = float(screenWidth) / float(ClientWidth_);
+  if (screenHeight == 0) MouseScaleY = 1.0f;
+  else if (ClientHeight_ > 0) MouseScaleY = float(screenHeight) / float(ClientHeight_);
+}
+
+void TOrlixGUI::MouseMoveMessage(std::int32_t x, std::int32_t y) {
+  MouseX = NearestRound(double(x) * MouseScaleX);
+  MouseY = NearestRound(double(y) * MouseScaleY);
+  HoverID = 0;
+  ComputeMouseScale();
+  const std::vector<TOrlixGUIList*> lists = Lists_;
+  for (TOrlixGUIList* list : lists)
+    if (std::find(Lists_.begin(), Lists_.end(), list) != Lists_.end()) list->MouseMove();
+}
+
+void TOrlixGUI::ButtonEvent(TGUIMouseButton button, bool down, bool isDouble) {
+  if (HoverID < 1) return;
+  TOrlixGUIComponent* component = Component(HoverID);
+  if (!component) return;
+  std::uint8_t shift = 0;
+  if (LeftDown) shift |= ssLeft;
+  if (RightDown) shift |= ssRight;
+  if (MiddleDown) shift |= ssMiddle;
+  if (isDouble) {
+    component->DblClick();
+  } else if (down) {
+    if (component->OnMouseDown) component->OnMouseDown(this, button, shift, MouseX, MouseY);
+  } else if (button == TGUIMouseButton::mbLeft && PressedID == HoverID) {
+    component->Click();
+  } else if (component->OnMouseUp) {
+    component->OnMouseUp(this, button, shift, MouseX, MouseY);
+  }
+}
+
+void TOrlixGUI::KeyEvent(std::uint16_t code, bool isChar) {
+  if (FocusID < 1) return;
+  TOrlixGUIComponent* component = Component(FocusID);
+  if (!component || !component->List()->Enabled) return;
+  component->Key(code, isChar);
+}
+
+bool TOrlixGUI::HandleMessage(const platform::TEvent& event) {
+  using Kind = platform::TEvent::Kind;
+  switch (event.Type) {
+    case Kind::MouseMove: {
+      const std::uint32_t now = Now();
+      if (MoveSeen_ && now - LastMoveTime_ < kMouseMoveInterval) return false;
+      MoveSeen_ = true;
+      LastMoveTime_ = now;
+      SavePrevious();
+      MouseMoveMessage(event.X, event.Y);
+      return true;
+    }
+    case Kind::MouseDown:
+      SavePrevious();
+      switch (event.Button) {
+        case platform::TMouseButton::Left:
+          LeftDown = true;
+          PressedBeforeDown_ = PressedID;
+          PressedID = HoverID;
+          ButtonEvent(TGUIMouseButton::mbLeft, true, false);
+          break;
+        case platform::TMouseButton::Right:
+          RightDown = true;
+          ButtonEvent(TGUIMouseButton::mbRight, true, false);
+          break;
+        case platform::TMouseButton::Middle:
+          MiddleDown = true;
+          ButtonEvent(TGUIMouseButton::mbMiddle, true, false);
+          break;
+      }
+      return true;
+    case Kind::MouseUp:
+      SavePrevious();
+      switch (event.Button) {
+        case platform::TMouseButton::Left:
+          LeftDown = false;
+          ButtonEvent(TGUIMouseButton::mbLeft, false, false);
+          PressedID = -1;
+          break;
+        case platform::TMouseButton::Right:
+          RightDown = false;
+          ButtonEvent(TGUIMouseButton::mbRight, false, false);
+          break;
+        case platform::TMouseButton::Middle:
+          MiddleDown = false;
+          ButtonEvent(TGUIMouseButton::mbMiddle, false, false);
+          break;
+      }
+      return true;
+    case Kind::MouseDoubleClick:
+      // The platform reports the second press as a press followed by this event; a double
+      // click stands in for that press, so the press's PressedID is taken back and the
+      // release that follows is no click.
+      if (event.Button != platform::TMouseButton::Left) return true;
+      SavePrevious();
+      PressedID = PressedBeforeDown_;
+      LeftDown = true;
+      ButtonEvent(TGUIMouseButton::mbLeft, true, true);
+      return true;
+    case Kind::Text: {
+      for (const char ch : Utf8ToCp1251(event.Text)) KeyEvent(std::uint8_t(ch), true);
+      return true;
+    }
+    case Kind::KeyDown:
+      if (event.Key < 0 || event.Key > 0xFFFF) return false;
+      KeyEvent(std::uint16_t(event.Key), false);
+      // Backspace types a character as well, repeats included.
+      if (event.Key == kVkBack) KeyEvent(kVkBack, true);
+      return false;
+    default:
+      return false;
+  }
+}
+
+void TOrlixGUI::Hook() {
+  Application().MessageHook = [this](const platform::TEvent& event) { return HandleMessage(event); };
+  Hooked_ = true;
+}
+
+void TOrlixGUI::Unhook() {
+  if (Hooked_) Application().MessageHook = nullptr;
+  Hooked_ = false;
+}
+
+void TOrlixGUI::DeviceRestored() {
+  if (OrlixScreen && !Hooked_) Hook();
+  ComputeMouseScale();
+}
+
+void TOrlixGUI::DeviceReleased() { Unhook(); }
+
+}  // namespace orlix
