@@ -26,6 +26,11 @@ struct TOrlixTexture {
   std::uint32_t Revision = 0;       // advanced by every writable unlock
   std::uint32_t Handle = 0;         // the device's own name for it (GL texture), 0 if none
   bool LockedFlag = false;
+  // What a device made from level 0 (a GL texture, a converted pixel copy): valid for the
+  // device DeviceOwner names while DeviceRevision equals Revision. Dropped with the texture.
+  std::shared_ptr<void> DeviceData;
+  const void* DeviceOwner = nullptr;
+  std::uint32_t DeviceRevision = 0;
 
   // Read or write access to level 0; false when already locked.
   bool Lock(std::uint8_t*& bits, int& pitch);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/OrlixDevice.h"
+#include "engine/OrlixPicture.h"
+#include "engine/OrlixScreen.h"
 #include "engine/OrlixTypes.h"
 
 namespace orlix {
@@ -21,8 +23,7 @@ class TImageListItem {
   TOrlixRenderer* Renderer = nullptr;  // set when the texture is made
   IOrlixDevice* Device = nullptr;      // set when the texture is made
   TTexturePtr Texture;
-  std::string PictureClass;            // "TPNGObject", "TBitmap", ... empty: no picture
-  std::vector<std::uint8_t> PictureData;
+  TPicture Picture;                    // the picture as stored (file image); empty: none
   std::int32_t ImageHeight = 1, ImageWidth = 1;
   std::int32_t TileHeight = 1, TileWidth = 1;
   std::int32_t TextureHeight = 0, TextureWidth = 0;
@@ -30,14 +31,17 @@ class TImageListItem {
   std::uint32_t TransparentColor = 0;  // 0x00BBGGRR or a system colour
   bool Transparent = false;
 
-  // Sets the picture from decoded pixels (tile = whole picture) or from a file image.
+  // Sets the picture from a file image or from decoded pixels; the tile becomes the whole
+  // picture. An empty picture clears it and leaves the sizes alone.
+  void SetPicture(const TPicture& picture);
   void SetPicture(const TPixelImage& pixels);
   void SetTileWidth(std::int32_t value);
   void SetTileHeight(std::int32_t value);
   bool HasPicture() const;
   std::int32_t PatternCount() const { return PatternRows * PatternColumns; }
 
-  void LoadTexture(const std::string& gameFolder);
+  // Makes the texture on device once (a Filepath picture is read from gameFolder first).
+  void LoadTexture(IOrlixDevice* device, TOrlixRenderer* renderer, const std::string& gameFolder);
   void FreeTexture(bool releaseTexture);
 
   void DrawSprite(float x, float y, float angle, float pivotX, float pivotY, float scaleX, float scaleY,
@@ -52,7 +56,7 @@ class TImageListItem {
                 int red, int green, int blue, int alpha, bool mirrorY, bool mirrorX, std::int32_t patternIndex,
                 std::int32_t drawMode);
 
-  // Decoded pixels of the picture, kept for drawing on devices without memory of their own.
+  // Decoded pixels of the picture, kept so that a texture can be made again without decoding.
   TPixelImage Pixels;
 
  private:
@@ -76,20 +80,25 @@ class TImageListCollection {
   std::vector<std::unique_ptr<TImageListItem>> Items_;
 };
 
-class TOrlixImageList {
+class TOrlixImageList final : public IOrlixDeviceClient {
  public:
   TOrlixImageList();
-  ~TOrlixImageList();
+  ~TOrlixImageList() override;
   TImageListCollection ImageList;
   TOrlixScreen* OrlixScreen = nullptr;
   std::unique_ptr<TOrlixRenderer> Renderer;
-  std::string GameFolder;  // base of relative Filepath values
+  std::string GameFolder;  // base of relative Filepath values; empty: platform::GameFolder()
 
   TImageListItem* Find(const std::string& name) const { return ImageList.Find(name); }
   void Init();
   void Finalize(bool releaseTextures);
   void BeginDraw() {}
   void EndDraw() {}
+
+  TKind ClientKind() const override { return TKind::ImageList; }
+  void DeviceRestored() override { Init(); }
+  void DeviceReleased() override { Finalize(false); }
+  void ScreenRemoved(TOrlixScreen* screen) override;
 };
 
 }  // namespace orlix

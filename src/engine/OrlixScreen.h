@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ class IOrlixDeviceClient {
   virtual TKind ClientKind() const = 0;
   virtual void DeviceRestored() = 0;  // rebuild resources on the new device
   virtual void DeviceReleased() = 0;  // let go of them before a reset or release
+  // The screen is going away: forget it. (A client going first takes itself out of Components.)
+  virtual void ScreenRemoved(TOrlixScreen* screen) { (void)screen; }
 };
 
 // Makes the device for the screen's window. The real one picks OpenGL, the software
@@ -115,9 +118,14 @@ class TOrlixScreen {
   void UploadVertices(TVertex* vertices, int count);
   void RestoreAll();
   void FinalizeAll();
+  void RemoveComponent(IOrlixDeviceClient* client);
   bool Initialized() const { return Initialized_; }
   bool Active() const { return Active_; }
   bool InScene() const { return InScene_; }
+  const TPresentParameters& PresentParameters() const { return PresentParameters_; }
+  const TDeviceCaps& Caps() const { return Caps_; }
+  // The modes a full-screen back buffer may take; any other falls back to 800 x 600.
+  static bool IsSupportedMode(std::int32_t width, std::int32_t height);
 
  private:
   std::unique_ptr<IOrlixDevice> Device_;
@@ -132,6 +140,13 @@ class TOrlixScreen {
   bool Initialized_ = false, Active_ = false, InScene_ = false;
   TDeviceCaps Caps_;
   TPresentParameters PresentParameters_;
+
+  void FillPresentParameters();
+  void ApplyWindowMode();
+  void SetDefaultStates();
+  void CreateVertexBuffer();
+  std::unique_ptr<IOrlixDevice> MakeDevice(TDeviceType type);
+  void NotifyClients(bool restored, std::initializer_list<IOrlixDeviceClient::TKind> kinds);
 };
 
 // Fatal and other engine errors: a box with the code's text, then, for fatal ones,
@@ -139,5 +154,24 @@ class TOrlixScreen {
 enum class TErrorKind { Fatal, Switching, Warning };
 void ReportError(TErrorKind kind, std::uint32_t code);
 std::string ErrorText(std::uint32_t code);
+
+// Engine error codes (the engine's own numbers) and the two system ones with their own text.
+constexpr std::uint32_t kErrNoDirect3D = 0x82000001;
+constexpr std::uint32_t kErrNoCompatibleDevices = 0x08200003;
+constexpr std::uint32_t kErrNoWindowableDevices = 0x08200004;
+constexpr std::uint32_t kErrNoHardwareDevice = 0x82000005;
+constexpr std::uint32_t kErrHalNotCompatible = 0x82000006;
+constexpr std::uint32_t kErrNoWindowedHal = 0x82000007;
+constexpr std::uint32_t kErrNoDesktopHal = 0x82000008;
+constexpr std::uint32_t kErrNoHalThisMode = 0x82000009;
+constexpr std::uint32_t kErrNonZeroRefCount = 0x8200000A;
+constexpr std::uint32_t kErrResetFailed = 0x8200000C;
+constexpr std::uint32_t kErrOutOfMemory = 0x8007000E;
+constexpr std::uint32_t kErrOutOfVideoMemory = 0x8876017C;
+constexpr std::uint32_t kErrGeneric = 0x80004005;
+
+// How a fatal error ends the program; tests replace it so that the process survives.
+using TExitHandler = std::function<void(int code)>;
+void SetExitHandler(TExitHandler handler);  // empty: std::exit
 
 }  // namespace orlix

@@ -1,0 +1,330 @@
+#include "engine/OrlixImageList.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "engine/OrlixApplication.h"
+#include "engine/OrlixDataFile.h"
+#include "platform/Platform.h"
+
+namespace orlix {
+
+namespace {
+
+constexpr const char* kFileErrorText = "Cannot be loaded - file error or file crypted!";
+constexpr const char* kStreamErrorText = "The stream could not be loaded, either it is corrupt or encrypted!";
+
+// The classic desktop scheme, indexed by the low byte of a system colour ($FF0000nn).
+constexpr std::uint32_t kSystemColors[] = {
+    0xC8D0D4, 0xA56E3A, 0x6A240A, 0x808080, 0xC8D0D4, 0xFFFFFF, 0x000000, 0x000000,  // 0..7
+    0x000000, 0xFFFFFF, 0xC8D0D4, 0xC8D0D4, 0x808080, 0x6A240A, 0xFFFFFF, 0xC8D0D4,  // 8..15
+    0x808080, 0x808080, 0x000000, 0xC8D0D4, 0xFFFFFF, 0x404040, 0xC8D0D4, 0x000000,  // 16..23
+    0xE1FFFF, 0x000000, 0x800000, 0xF0CAA6, 0xC0C0C0, 0xC56A31, 0xD8E9EC,            // 24..30
+};
+
+// 0x00BBGGRR (system colours resolved) to the ARGB key the device compares against.
+TColor32 ColorKeyFor(std::uint32_t color) {
+  if ((color & 0xFF000000u) == 0xFF000000u) {
+    const std::uint32_t index = color & 0xFF;
+    color = index < std::size(kSystemColors) ? kSystemColors[index] : 0;
+  }
+  const std::uint32_t red = color & 0xFF, green = (color >> 8) & 0xFF, blue = (color >> 16) & 0xFF;
+  return 0xFF000000u | (red << 16) | (green << 8) | blue;
+}
+
+std::string TrimSpaces(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+bool ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+// A drive-letter or absolute path is taken as it is; anything else lies under the game folder.
+std::filesystem::path PicturePath(const std::string& filepath, const std::string& gameFolder) {
+  if (filepath.find(':') != std::string::npos || filepath.front() == '/') return filepath;
+  const std::filesystem::path base = gameFolder.empty() ? platform::GameFolder() : std::filesystem::path(gameFolder);
+  return platform::ResolveGamePath(base, filepath);
+}
+
+// The picture class a file's contents call for; empty when it is neither PNG nor BMP.
+std::string PictureClassOf(const std::vector<std::uint8_t>& bytes) {
+  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() >= 8 && std::equal(std::begin(kPng), std::end(kPng), bytes.begin())) return "TPNGObject";
+  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return "TBitmap";
+  return {};
+}
+
+}  // namespace
+
+// ---- Image ---------------------------------------------------------------------------------
+
+bool TImageListItem::HasPicture() const { return !Picture.Empty() || (Pixels.Width > 0 && Pixels.Height > 0); }
+
+void TImageListItem::SetPicture(const TPicture& picture) {
+  Picture = picture;
+  Pixels = {};
+  int width = 0, height = 0;
+  if (Picture.Empty() || !PictureSize(Picture, width, height)) return;
+  ImageWidth = width;
+  ImageHeight = height;
+  TileWidth = width;
+  TileHeight = height;
+  PatternColumns = PatternRows = 1;
+  if (TextureWidth < 2) {
+    TextureWidth = NextPowerOfTwo(width);
+    TextureHeight = NextPowerOfTwo(height);
+  }
+}
+
+void TImageListItem::SetPicture(const TPixelImage& pixels) {
+  Picture = {};
+  Pixels = pixels;
+  if (pixels.Width < 1 || pixels.Height < 1) return;
+  ImageWidth = pixels.Width;
+  ImageHeight = pixels.Height;
+  TileWidth = pixels.Width;
+  TileHeight = pixels.Height;
+  PatternColumns = PatternRows = 1;
+  if (TextureWidth < 2) {
+    TextureWidth = NextPowerOfTwo(pixels.Width);
+    TextureHeight = NextPowerOfTwo(pixels.Height);
+  }
+}
+
+void TImageListItem::SetTileWidth(std::int32_t value) {
+  TileWidth = value == 0 ? ImageWidth : value;
+  PatternColumns = TileWidth == 0 ? 0 : ImageWidth / TileWidth;
+}
+
+void TImageListItem::SetTileHeight(std::int32_t value) {
+  TileHeight = value == 0 ? ImageHeight : value;
+  PatternRows = TileHeight == 0 ? 0 : ImageHeight / TileHeight;
+}
+
+void TImageListItem::LoadTexture(IOrlixDevice* device, TOrlixRenderer* renderer, const std::string& gameFolder) {
+  const std::string filepath = TrimSpaces(Filepath);
+  if (!filepath.empty()) {
+    std::vector<std::uint8_t> bytes;
+    if (ReadFileBytes(PicturePath(filepath, gameFolder), bytes)) {
+      std::string pictureClass = PictureClassOf(bytes);
+      if (!pictureClass.empty()) {
+        Picture = TPicture{std::move(pictureClass), std::move(bytes)};
+        Pixels = {};
+      }
+    }
+  }
+  if (!HasPicture() || !device) return;
+  Device = device;
+  Renderer = renderer;
+
+  std::string error;
+  const bool decoded = Pixels.Width > 0 || DecodePicture(Picture, Pixels, error);
+  if (decoded) {
+    if (TileHeight < 1) TileHeight = Pixels.Height;
+    if (TileWidth < 1) TileWidth = Pixels.Width;
+    if (!Texture) Texture = device->CreateTextureFromImage(Pixels, Transparent, ColorKeyFor(TransparentColor));
+  }
+  if (!decoded || !Texture) {
+    platform::MessageBox("Error creating texture " + Name, "Error", platform::TMsgButtons::Ok,
+                         platform::TMsgIcon::Error);
+    Application().Terminate();
+  } else {
+    TextureWidth = std::max(2, Texture->Width);
+    TextureHeight = std::max(2, Texture->Height);
+    ImageHeight = std::max(1, Pixels.Height);
+    ImageWidth = std::max(1, Pixels.Width);
+    PatternRows = ImageHeight / TileHeight;
+    PatternColumns = ImageWidth / TileWidth;
+  }
+  // Pictures from outside files are read again when needed rather than kept in memory.
+  if (!Filepath.empty()) {
+    Picture = {};
+    Pixels = {};
+  }
+}
+
+void TImageListItem::FreeTexture(bool releaseTexture) {
+  if (releaseTexture) Texture.reset();
+  Renderer = nullptr;
+  Device = nullptr;
+}
+
+void TImageListItem::DrawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                              float angle, float pivotX, float pivotY, float scaleX, float scaleY, TColor32 c1,
+                              TColor32 c2, TColor32 c3, TColor32 c4, bool mirrorY, bool mirrorX,
+                              std::int32_t patternIndex, std::int32_t drawMode) {
+  if (!Renderer || !Texture) return;
+  if (scaleX == 0.0f) scaleX = 1.0f;
+  if (scaleY == 0.0f) scaleY = 1.0f;
+  if (drawMode != -1 && Renderer->Screen) Renderer->Screen->SetDrawMode(drawMode);
+  Renderer->SetColors(c1, c2, c3, c4);
+  Renderer->SetMirrorY(mirrorY);
+  Renderer->SetMirrorX(mirrorX);
+
+  double uLeft, uRight, vTop, vBottom, pivotWidth, pivotHeight;
+  if (patternIndex != -1) {
+    const std::int32_t index = std::min(patternIndex, PatternCount() - 1);
+    const std::int32_t columns = std::max(PatternColumns, 1);  // a tile wider than the picture
+    const std::int32_t column = index % columns, row = index / columns;
+    uLeft = double(column) * TileWidth / TextureWidth;
+    uRight = (double(column) * TileWidth + TileWidth) / TextureWidth;
+    vTop = double(row) * TileHeight / TextureHeight;
+    vBottom = (double(row) * TileHeight + TileHeight) / TextureHeight;
+    pivotWidth = TileWidth;
+    pivotHeight = TileHeight;
+  } else {
+    uLeft = vTop = 0.0;
+    uRight = double(ImageWidth) / TextureWidth;
+    vBottom = double(ImageHeight) / TextureHeight;
+    pivotWidth = ImageWidth;
+    pivotHeight = ImageHeight;
+  }
+  Renderer->SetUV(float(uLeft), float(vTop), float(uRight), float(vTop), float(uRight), float(vBottom), float(uLeft),
+                  float(vBottom));
+  const float px = float(x1 + pivotWidth * pivotX), py = float(y1 + pivotHeight * pivotY);
+  Renderer->SetTexture(Texture);
+  Renderer->SetPositions(x1, y1, x2, y2, x3, y3, x4, y4);
+  Renderer->Transform(px, py, angle, scaleX, scaleY);
+  Renderer->Draw();
+}
+
+// Every corner goes in reduced by half a pixel; the renderer adds it back on the far sides.
+void TImageListItem::DrawSprite(float x, float y, float angle, float pivotX, float pivotY, float scaleX, float scaleY,
+                                TColor32 color1, TColor32 color2, TColor32 color3, TColor32 color4, bool mirrorY,
+                                bool mirrorX, std::int32_t patternIndex, std::int32_t drawMode) {
+  const float left = x - 0.5f, top = y - 0.5f;
+  const float right = x + float(TileWidth) - 0.5f, bottom = y + float(TileHeight) - 0.5f;
+  DrawQuad(left, top, right, top, right, bottom, left, bottom, angle, pivotX, pivotY, scaleX, scaleY, color1, color2,
+           color3, color4, mirrorY, mirrorX, patternIndex, drawMode);
+}
+
+void TImageListItem::DrawColored(float x, float y, float angle, float pivotX, float pivotY, float scaleX,
+                                 float scaleY, TColor32 color, bool mirrorY, bool mirrorX, std::int32_t patternIndex,
+                                 std::int32_t drawMode) {
+  DrawSprite(x, y, angle, pivotX, pivotY, scaleX, scaleY, color, color, color, color, mirrorY, mirrorX, patternIndex,
+             drawMode);
+}
+
+void TImageListItem::Draw(float x, float y, std::int32_t patternIndex) {
+  DrawColored(x, y, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFF, false, false, patternIndex, 0);
+}
+
+void TImageListItem::DrawAlpha(float x, float y, float angle, float pivotX, float pivotY, float scaleX, float scaleY,
+                               int red, int green, int blue, int alpha, bool additive, std::int32_t patternIndex,
+                               std::int32_t drawMode) {
+  // Changes the device's destination factor behind the screen's back: CurrentDrawMode stays.
+  if (Device) {
+    TRenderStates states = Device->GetStates();
+    states.DestBlend = additive ? TBlend::One : TBlend::InvSrcAlpha;
+    Device->SetStates(states);
+  }
+  DrawColored(x, y, angle, pivotX, pivotY, scaleX, scaleY, PackColor(alpha, red, green, blue), false, false,
+              patternIndex, drawMode);
+}
+
+void TImageListItem::DrawRect(const TRect& rect, float x, float y, float angle, float pivotX, float pivotY,
+                              float scaleX, float scaleY, int red, int green, int blue, int alpha, bool mirrorY,
+                              bool mirrorX, std::int32_t patternIndex, std::int32_t drawMode) {
+  const float left = float(rect.Left) + x - 0.5f, top = float(rect.Top) + y - 0.5f;
+  const float right = float(rect.Right) + x - 0.5f, bottom = float(rect.Bottom) + y - 0.5f;
+  const TColor32 color = PackColor(alpha, red, green, blue);
+  DrawQuad(left, top, right, top, right, bottom, left, bottom, angle, pivotX, pivotY, scaleX, scaleY, color, color,
+           color, color, mirrorY, mirrorX, patternIndex, drawMode);
+}
+
+// ---- Collection ----------------------------------------------------------------------------
+
+TImageListItem* TImageListCollection::Items(std::int32_t index) const {
+  if (index < 0 || index >= Count())
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  return Items_[std::size_t(index)].get();
+}
+
+TImageListItem* TImageListCollection::Add() {
+  Items_.push_back(std::make_unique<TImageListItem>());
+  return Items_.back().get();
+}
+
+void TImageListCollection::Clear() { Items_.clear(); }
+
+TImageListItem* TImageListCollection::Find(const std::string& name) const {
+  for (const auto& item : Items_)
+    if (item->Name == name) return item.get();
+  return nullptr;
+}
+
+void TImageListCollection::LoadFromFile(const std::string& fileName) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadFileBytes(fileName, bytes)) {
+    platform::MessageBox(kFileErrorText, "Quenrax");
+    return;
+  }
+  try {
+    LoadFromMemory(bytes.data(), bytes.size());
+  } catch (const std::exception&) {
+    platform::MessageBox(kFileErrorText, "Quenrax");
+  }
+}
+
+void TImageListCollection::LoadFromMemory(const std::uint8_t* data, std::size_t size) {
+  Clear();
+  std::vector<TDataFileItem> read;
+  bool failed = false;
+  try {
+    ReadDataFile(data, size, read);
+  } catch (const TDataFileError&) {
+    failed = true;  // the images read before the fault stay
+  }
+  for (const TDataFileItem& source : read) {
+    TImageListItem* item = Add();
+    item->Name = source.Name;
+    item->SetPicture(source.Picture);
+    item->SetTileHeight(source.TileHeight);
+    item->SetTileWidth(source.TileWidth);
+    item->TransparentColor = source.TransparentColor;
+    item->Transparent = source.Transparent;
+    item->Filepath = source.Filepath;
+  }
+  if (failed)
+    platform::MessageBox(kStreamErrorText, "Error!", platform::TMsgButtons::OkCancel, platform::TMsgIcon::Error);
+}
+
+// ---- Image list ----------------------------------------------------------------------------
+
+TOrlixImageList::TOrlixImageList() : Renderer(std::make_unique<TOrlixRenderer>()) {}
+
+TOrlixImageList::~TOrlixImageList() {
+  if (OrlixScreen) OrlixScreen->RemoveComponent(this);
+}
+
+void TOrlixImageList::ScreenRemoved(TOrlixScreen* screen) {
+  if (OrlixScreen != screen) return;
+  OrlixScreen = nullptr;
+  Renderer->SetScreen(nullptr);
+  Finalize(false);
+}
+
+void TOrlixImageList::Init() {
+  if (!OrlixScreen) return;
+  Renderer->SetScreen(OrlixScreen);
+  Renderer->Reset();
+  IOrlixDevice* device = OrlixScreen->Device();
+  if (!device) return;
+  for (std::int32_t i = 0; i < ImageList.Count(); ++i) ImageList.Items(i)->LoadTexture(device, Renderer.get(), GameFolder);
+}
+
+void TOrlixImageList::Finalize(bool releaseTextures) {
+  for (std::int32_t i = 0; i < ImageList.Count(); ++i) ImageList.Items(i)->FreeTexture(releaseTextures);
+}
+
+}  // namespace orlix

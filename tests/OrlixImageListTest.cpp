@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/OrlixApplication.h"
+#include "engine/OrlixDataFile.h"
+#include "engine/OrlixImageList.h"
+#include "engine/OrlixPicture.h"
+#include "engine/OrlixScreen.h"
+#include "platform/Platform.h"
+
+using namespace orlix;
+namespace fs = std::filesystem;
+
+namespace {
+
+TPixelImage Pixels(int width, int height, std::uint32_t color) {
+  TPixelImage image;
+  image.Width = width;
+  image.Height = height;
+  image.Pixels.assign(std::size_t(width) * height, color);
+  return image;
+}
+
+TPicture Png(const TPixelImage& image) {
+  TPicture picture{"TPNGObject", {}};
+  std::string error;
+  EXPECT_TRUE(EncodePng(image, picture.Data, error)) << error;
+  return picture;
+}
+
+TDataFileItem Entry(const std::string& name, const TPicture& picture, int tileW, int tileH) {
+  TDataFileItem item;
+  item.Name = name;
+  item.Picture = picture;
+  item.TileWidth = tileW;
+  item.TileHeight = tileH;
+  return item;
+}
+
+class OrlixImageListTest : public ::testing::Test {
+ protected:
+  TOrlixScreen Screen;
+  TOrlixImageList List;
+  fs::path Folder;
+
+  void SetUp() override {
+    platform::SetMessageBoxHeadless(true);
+    platform::ClearRecordedMessages();
+    Folder = fs::temp_directory_path() / ("orlix-imagelist-" + std::to_string(::getpid()));
+    fs::create_directories(Folder);
+    List.GameFolder = Folder.string();
+    List.OrlixScreen = &Screen;
+    Screen.Components.push_back(&List);
+  }
+  void TearDown() override {
+    std::error_code error;
+    fs::remove_all(Folder, error);
+    Application().Terminated = false;
+  }
+  const std::vector<std::string>& Messages() { return platform::RecordedMessages(); }
+};
+
+}  // namespace
+
+TEST_F(OrlixImageListTest, LoadsImagesFindsExactNamesAndKeepsTheFirstDuplicate) {
+  const std::vector<TDataFileItem> items = {
+      Entry("player", Png(Pixels(64, 32, 0xFF112233)), 32, 32),
+      Entry("Player", Png(Pixels(8, 8, 0xFF000000)), 8, 8),
+      Entry("player", Png(Pixels(4, 4, 0xFF000000)), 4, 4),
+      Entry("whole", Png(Pixels(30, 20, 0xFF000000)), 0, -3),  // 0 or less: the whole picture
+  };
+  const std::vector<std::uint8_t> file = WriteDataFile(items);
+  List.ImageList.LoadFromMemory(file.data(), file.size());
+  EXPECT_TRUE(Messages().empty());
+  ASSERT_EQ(List.ImageList.Count(), 4);
+  TImageListItem* player = List.Find("player");
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->ImageWidth, 64);
+  EXPECT_EQ(player->PatternCount(), 2);
+  EXPECT_EQ(List.Find("Player"), List.ImageList.Items(1));
+  EXPECT_EQ(List.Find("PLAYER"), nullptr);
+  EXPECT_THROW(List.ImageList.Items(4), std::out_of_range);
+
+  Screen.Initialize();  // makes the textures through the list
+  TImageListItem* whole = List.Find("whole");
+  EXPECT_EQ(whole->TileWidth, 30);
+  EXPECT_EQ(whole->TileHeight, 20);
+  EXPECT_EQ(whole->PatternCount(), 1);
+  EXPECT_EQ(player->Renderer, List.Renderer.get());
+}
+
+TEST_F(OrlixImageListTest, BrokenStreamsAndMissingFilesReportAndGoOn) {
+  std::vector<std::uint8_t> file = WriteDataFile({Entry("a", Png(Pixels(2, 2, 0xFF000000)), 1, 1),
+                                                  Entry("b", Png(Pixels(2, 2, 0xFF000000)), 1, 1)});
+  const std::string stream = "Error!: The stream could not be loaded, either it is corrupt or encrypted!";
+
+  std::vector<std::uint8_t> badHeader = file;
+  badHeader[0] = 0xFE;
+  List.ImageList.LoadFromMemory(badHeader.data(), badHeader.size());
+  EXPECT_EQ(List.ImageList.Count(), 0);
+  EXPECT_EQ(Messages(), std::vector<std::string>{stream});
+
+  platform::ClearRecordedMessages();
+  file.resize(file.size() - 40);  // cut inside the second image
+  List.ImageList.LoadFromMemory(file.data(), file.size());
+  EXPECT_GE(List.ImageList.Count(), 1);  // what was read before the fault stays
+  EXPECT_NE(List.Find("a"), nullptr);
+  EXPECT_EQ(Messages(), std::vector<std::string>{stream});
+
+  platform::ClearRecordedMessages();
+  const int before = List.ImageList.Count();
+  List.ImageList.LoadFromFile((Folder / "missing.rlx").string());
+  EXPECT_EQ(List.ImageList.Count(), before);  // an unreadable file leaves the list alone
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Quenrax: Cannot be loaded - file error or file crypted!"});
+}
+
+TEST_F(OrlixImageListTest, TexturesArePowersOfTwoWithTheColourKeyAsZero) {
+  TPixelImage picture = Pixels(100, 60, 0xFFFF00FF);  // clFuchsia everywhere but one pixel
+  picture.Pixels[1] = 0xFF00FF00;
+  TImageListItem* item = List.ImageList.Add();
+  item->Name = "sheet";
+  item->SetPicture(picture);
+  item->SetTileWidth(25);
+  item->SetTileHeight(30);
+  item->Transparent = true;
+  item->TransparentColor = 0x00FF00FF;
+  TImageListItem* empty = List.ImageList.Add();  // no picture: skipped silently
+  Screen.Initialize();
+
+  ASSERT_NE(item->Texture, nullptr);
+  EXPECT_EQ(item->TextureWidth, 128);
+  EXPECT_EQ(item->TextureHeight, 64);
+  EXPECT_EQ(item->Texture->PixelAt(0, 0), 0u);
+  EXPECT_EQ(item->Texture->PixelAt(1, 0), 0xFF00FF00u);
+  EXPECT_EQ(item->Texture->PixelAt(110, 0), 0u);  // padding
+  EXPECT_EQ(item->PatternCount(), 8);
+  EXPECT_EQ(empty->Texture, nullptr);
+  EXPECT_EQ(empty->Renderer, nullptr);
+
+  // The last pattern's coordinates stay inside the picture's part of the texture.
+  item->Draw(0, 0, 7);
+  const auto& uv = List.Renderer->StoredUV;
+  EXPECT_FLOAT_EQ(uv[0], 75.0f / 128);
+  EXPECT_FLOAT_EQ(uv[4], 100.0f / 128);
+  EXPECT_FLOAT_EQ(uv[5], 60.0f / 64);
+
+  // Init never rebuilds a texture; FreeTexture(false) keeps it for the next one.
+  const TTexturePtr texture = item->Texture;
+  List.Finalize(false);
+  EXPECT_EQ(item->Renderer, nullptr);
+  List.Init();
+  EXPECT_EQ(item->Texture, texture);
+  List.Finalize(true);
+  EXPECT_EQ(item->Texture, nullptr);
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(OrlixImageListTest, FilepathPicturesComeFromTheGameFolderAndAreNotKept) {
+  fs::create_directories(Folder / "wdata");
+  const TPicture onDisk = Png(Pixels(12, 10, 0xFF0000FF));
+  std::ofstream(Folder / "wdata" / "Back.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(onDisk.Data.data()), std::streamsize(onDisk.Data.size()));
+
+  TImageListItem* fromFile = List.ImageList.Add();
+  fromFile->Filepath = "  wdata\\back.png ";  // spaces trimmed, backslash and case as on Windows
+  fromFile->SetTileWidth(12);
+  fromFile->SetTileHeight(10);
+  TImageListItem* drive = List.ImageList.Add();  // a drive letter is used as it is: not found
+  drive->SetPicture(Pixels(4, 4, 0xFF00FF00));
+  drive->Filepath = "C:\\pictures\\x.png";
+  Screen.Initialize();
+
+  ASSERT_NE(fromFile->Texture, nullptr);
+  EXPECT_EQ(fromFile->ImageWidth, 12);
+  EXPECT_EQ(fromFile->Texture->PixelAt(0, 0), 0xFF0000FFu);
+  EXPECT_FALSE(fromFile->HasPicture());  // read again when needed
+  ASSERT_NE(drive->Texture, nullptr);
+  EXPECT_EQ(drive->Texture->PixelAt(0, 0), 0xFF00FF00u);  // the stored picture stayed
+}
+
+TEST_F(OrlixImageListTest, UndecodablePictureReportsAndAsksToTerminate) {
+  TImageListItem* item = List.ImageList.Add();
+  item->Name = "broken";
+  item->SetPicture(TPicture{"TPNGObject", {1, 2, 3}});
+  Screen.Initialize();
+  EXPECT_EQ(item->Texture, nullptr);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Error: Error creating texture broken"});
+  EXPECT_TRUE(Application().Terminated);
+}
+
+TEST_F(OrlixImageListTest, DrawAlphaChangesTheDeviceBehindTheDrawModeCache) {
+  TImageListItem* item = List.ImageList.Add();
+  item->SetPicture(Pixels(4, 4, 0xFFFFFFFF));
+  Screen.Initialize();
+  item->DrawAlpha(0, 0, 0, 0, 0, 1, 1, 255, 255, 255, 255, true, 0, 0);
+  EXPECT_EQ(Screen.CurrentDrawMode(), 0);
+  EXPECT_EQ(Screen.Device()->GetStates().DestBlend, TBlend::One);  // mode 0 was current: kept
+  item->DrawAlpha(0, 0, 0, 0, 0, 1, 1, 255, 255, 255, 255, false, 0, 1);
+  EXPECT_EQ(Screen.CurrentDrawMode(), 1);
+  EXPECT_EQ(Screen.Device()->GetStates().DestBlend, TBlend::One);
+}

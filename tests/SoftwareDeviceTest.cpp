@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/OrlixDevice.h"
+#include "engine/OrlixImageList.h"
+#include "engine/OrlixScreen.h"
+#include "engine/SoftwareDevice.h"
+
+using namespace orlix;
+
+namespace {
+
+// A screen on the software device with one image list, as the game sets them up.
+struct TScene {
+  TOrlixScreen Screen;
+  TOrlixImageList List;
+
+  explicit TScene(int width = 64, int height = 48) {
+    Screen.Width = width;
+    Screen.Height = height;
+    Screen.RenderMode = TRenderMode::rmReference;
+    Screen.DeviceFactory = [](TDeviceType, const TPresentParameters& params, std::string&) {
+      return CreateSoftwareDevice(params, nullptr);
+    };
+    List.OrlixScreen = &Screen;
+    Screen.Components.push_back(&List);
+  }
+
+  TImageListItem* AddImage(const std::string& name, const TPixelImage& pixels, int tileW = 0, int tileH = 0) {
+    TImageListItem* item = List.ImageList.Add();
+    item->Name = name;
+    item->SetPicture(pixels);
+    if (tileW) item->SetTileWidth(tileW);
+    if (tileH) item->SetTileHeight(tileH);
+    return item;
+  }
+
+  void Start() {
+    Screen.Initialize();
+    Screen.Clear(0, 0, 0, 0);
+    Screen.BeginScene();
+  }
+
+  TPixelImage Picture() {
+    Screen.EndScene();
+    TPixelImage out;
+    EXPECT_TRUE(Screen.Device()->ReadBackBuffer(out));
+    return out;
+  }
+};
+
+TPixelImage Solid(int width, int height, std::uint32_t color) {
+  TPixelImage image;
+  image.Width = width;
+  image.Height = height;
+  image.Pixels.assign(std::size_t(width) * height, color);
+  return image;
+}
+
+std::uint32_t At(const TPixelImage& image, int x, int y) { return image.Pixels[std::size_t(y) * image.Width + x]; }
+
+// Every pixel inside [x0, x1) x [y0, y1) differs from the background, none outside does.
+void ExpectCovered(const TPixelImage& image, int x0, int y0, int x1, int y1, std::uint32_t background) {
+  for (int y = 0; y < image.Height; ++y)
+    for (int x = 0; x < image.Width; ++x) {
+      const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+      ASSERT_EQ(At(image, x, y) != background, inside) << "pixel " << x << "," << y;
+    }
+}
+
+}  // namespace
+
+TEST(SoftwareDevice, TileAtWholePixelCoversExactlyItsPixels) {
+  for (bool linear : {false, true}) {
+    TScene scene;
+    TImageListItem* tile = scene.AddImage("tile", Solid(5, 3, 0xFFFFFFFF));
+    scene.Start();
+    scene.Screen.SetLinearFilter(linear);
+    tile->DrawColored(10, 7, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, 0, 1);
+    tile->DrawColored(30, 20, 0, 0, 0, 2, 2, 0xFFFFFFFF, false, false, 0, 0);  // scaled about its corner
+    const TPixelImage out = scene.Picture();
+    SCOPED_TRACE(linear ? "linear" : "point");
+    for (int y = 0; y < out.Height; ++y)
+      for (int x = 0; x < out.Width; ++x) {
+        const bool first = x >= 10 && x < 15 && y >= 7 && y < 10;
+        // Scaling by 2 about (29.5, 19.5) stretches the quad to (29.5 .. 40.5, 19.5 .. 26.5).
+        const bool second = x >= 30 && x < 41 && y >= 20 && y < 27;
+        ASSERT_EQ(At(out, x, y) != 0xFF000000u, first || second) << x << "," << y;
+      }
+    // Inside the tiles (the edge texels also take in the transparent padding when filtered):
+    EXPECT_EQ(At(out, 12, 8), 0xFFFEFEFEu);  // white under a white screen arrives as 254
+    EXPECT_EQ(At(out, 35, 23), 0xFFFDFDFDu);  // and blends by its alpha of 254
+  }
+}
+
+TEST(SoftwareDevice, RotatedQuadsShareTheirDiagonalWithoutGapsOrOverlap) {
+  TScene scene;
+  TImageListItem* tile = scene.AddImage("tile", Solid(16, 16, 0xFFFFFFFF));
+  scene.Start();
+  // Additive: a pixel drawn twice by the two triangles of one quad would come out brighter.
+  tile->DrawColored(20, 10, 33.0f, 0.5f, 0.5f, 1, 1, 0xFF404040, false, false, 0, 1);
+  const TPixelImage out = scene.Picture();
+  int covered = 0;
+  for (std::uint32_t p : out.Pixels) {
+    if (p == 0xFF000000u) continue;
+    ++covered;
+    ASSERT_EQ(p, 0xFF3F3F3Fu);
+  }
+  EXPECT_NEAR(covered, 16.5 * 16.5, 8);  // the quad reaches half a pixel further right and down
+}
+
+TEST(SoftwareDevice, DrawModesOnKnownBackgrounds) {
+  struct TCase {
+    int Mode;
+    std::uint32_t Source, Background, Expected;
+  };
+  // The texel reaches the blend times the vertex colour, white under a white screen: 254/255.
+  const TCase cases[] = {
+      {0, 0x80FF0000, 0xFF0000FF, 0xFF7F0080},  // alpha 127: half red over blue
+      {1, 0xFF404040, 0xFF808080, 0xFFC0C0C0},  // one, one: sum
+      {1, 0xFFFFFFFF, 0xFF808080, 0xFFFFFFFF},  // saturates
+      {2, 0x80808080, 0xFF101010, 0xFF4F4F4F},  // source by its alpha, added
+      {5, 0xFF808080, 0xFFC06020, 0xFF603010},  // multiply by the source colour
+      {9, 0xFFFFFFFF, 0xFF30A0F0, 0xFFCE5F0F},  // inverse of the destination
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.Mode));
+    TScene scene(8, 8);
+    TImageListItem* tile = scene.AddImage("tile", Solid(4, 4, c.Source));
+    scene.Screen.Initialize();
+    scene.Screen.Clear((c.Background >> 16) & 0xFF, (c.Background >> 8) & 0xFF, c.Background & 0xFF, 255);
+    scene.Screen.BeginScene();
+    tile->DrawColored(2, 2, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, 0, c.Mode);
+    const TPixelImage out = scene.Picture();
+    EXPECT_EQ(At(out, 0, 0), c.Background);
+    EXPECT_EQ(At(out, 3, 3), c.Expected) << std::hex << At(out, 3, 3);
+  }
+}
+
+TEST(SoftwareDevice, MirroredPatternsAndWholePicture) {
+  // A 4x2 picture of two 2x2 patterns; every texel has its own colour.
+  TPixelImage sheet;
+  sheet.Width = 4;
+  sheet.Height = 2;
+  for (int i = 0; i < 8; ++i) sheet.Pixels.push_back(0xFF000000u | std::uint32_t(i * 30 + 10));
+  const auto texel = [&](int x, int y) { return 0xFF000000u | (std::uint32_t(sheet.Pixels[y * 4 + x] & 0xFF) * 254 + 127) / 255; };
+
+  TScene scene(16, 8);
+  TImageListItem* image = scene.AddImage("sheet", sheet, 2, 2);
+  scene.Start();
+  // Additive over black shows each texel as it arrives.
+  image->DrawColored(0, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, 1, 1);   // pattern 1
+  image->DrawColored(3, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, true, 1, 1);    // mirrored left-right
+  image->DrawColored(6, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, true, false, 1, 1);    // mirrored top-bottom
+  image->DrawColored(9, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, 99, 1);  // clamped to the last
+  // The whole picture squeezed into one tile: every other column.
+  image->DrawColored(12, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, -1, 1);
+  const TPixelImage out = scene.Picture();
+
+  EXPECT_EQ(At(out, 0, 0), texel(2, 0));
+  EXPECT_EQ(At(out, 1, 1), texel(3, 1));
+  EXPECT_EQ(At(out, 3, 0), texel(3, 0));
+  EXPECT_EQ(At(out, 4, 0), texel(2, 0));
+  EXPECT_EQ(At(out, 6, 0), texel(2, 1));
+  EXPECT_EQ(At(out, 6, 1), texel(2, 0));
+  EXPECT_EQ(At(out, 9, 0), texel(2, 0));
+  EXPECT_EQ(At(out, 12, 0), texel(0, 0));
+  EXPECT_EQ(At(out, 13, 0), texel(2, 0));
+  EXPECT_EQ(At(out, 14, 0), 0xFF000000u);
+}
+
+TEST(SoftwareDevice, ColourKeyIsTransparentAndFourBitTexturesDraw) {
+  TScene scene(8, 4);
+  TPixelImage picture = Solid(2, 1, 0xFFFF00FF);
+  picture.Pixels[1] = 0xFF00FF00;
+  TImageListItem* keyed = scene.AddImage("keyed", picture);
+  keyed->Transparent = true;
+  keyed->TransparentColor = 0xFF00FF;  // clFuchsia
+  scene.Start();
+  keyed->DrawColored(0, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, 0, 1);
+  // A glyph texture in A4R4G4B4 as the bitmap font makes them.
+  IOrlixDevice* device = scene.Screen.Device();
+  TTexturePtr glyph = device->CreateTexture(2, 2, TPixelFormat::A4R4G4B4);
+  std::uint8_t* bits;
+  int pitch;
+  ASSERT_TRUE(glyph->Lock(bits, pitch));
+  for (int i = 0; i < 4; ++i) bits[i * 2] = 0xFF, bits[i * 2 + 1] = 0xFF;
+  glyph->Unlock(true);
+  keyed->Texture = glyph;
+  keyed->TextureWidth = keyed->TextureHeight = 2;
+  keyed->DrawColored(4, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, -1, 1);
+  const TPixelImage out = scene.Picture();
+  EXPECT_EQ(At(out, 0, 0), 0xFF000000u);  // the keyed pixel left the background alone
+  EXPECT_EQ(At(out, 1, 0), 0xFF00FE00u);
+  EXPECT_EQ(At(out, 4, 0), 0xFFFEFEFEu);
+}
