@@ -1,0 +1,424 @@
+#include "engine/GLDevice.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace orlix {
+
+namespace {
+
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec2 Position;
+layout(location = 1) in vec4 Diffuse;
+layout(location = 2) in vec2 TexCoord;
+uniform vec2 Viewport;
+out vec4 VertexColor;
+out vec2 VertexTexCoord;
+void main() {
+  // Pre-transformed vertices put pixel centres on whole numbers; GL puts them on halves.
+  vec2 p = (Position + 0.5) / Viewport;
+  gl_Position = vec4(p.x * 2.0 - 1.0, 1.0 - p.y * 2.0, 0.0, 1.0);
+  VertexColor = Diffuse;
+  VertexTexCoord = TexCoord;
+}
+)";
+
+constexpr const char* kFragmentShader = R"(#version 330 core
+in vec4 VertexColor;
+in vec2 VertexTexCoord;
+uniform sampler2D Texture;
+uniform bool HasTexture;
+out vec4 FragColor;
+void main() {
+  vec4 texel = HasTexture ? texture(Texture, VertexTexCoord) : vec4(1.0);
+  FragColor = texel * VertexColor;
+}
+)";
+
+GLenum BlendFactor(TBlend blend) {
+  switch (blend) {
+    case TBlend::Zero: return GL_ZERO;
+    case TBlend::One: return GL_ONE;
+    case TBlend::SrcColor: return GL_SRC_COLOR;
+    case TBlend::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case TBlend::SrcAlpha: return GL_SRC_ALPHA;
+    case TBlend::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case TBlend::DestAlpha: return GL_DST_ALPHA;
+    case TBlend::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case TBlend::DestColor: return GL_DST_COLOR;
+    case TBlend::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
+  }
+  return GL_ONE;
+}
+
+// How a texture format goes up to GL; alphaOne for formats whose alpha bits mean nothing.
+struct TUploadFormat {
+  GLint Internal;
+  GLenum Format, Type;
+  bool AlphaOne;
+};
+
+TUploadFormat UploadFormatOf(TPixelFormat format) {
+  switch (format) {
+    case TPixelFormat::A8R8G8B8: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false};
+    case TPixelFormat::X8R8G8B8: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, true};
+    case TPixelFormat::R8G8B8: return {GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE, true};
+    case TPixelFormat::R5G6B5: return {GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, true};
+    case TPixelFormat::X1R5G5B5: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, true};
+    case TPixelFormat::A1R5G5B5: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, false};
+    case TPixelFormat::A4R4G4B4: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, false};
+  }
+  return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false};
+}
+
+// A GL texture that belongs to one context; deleted with its TOrlixTexture while the
+// context lives (a destroyed context takes its textures with it).
+struct TGLTexture {
+  GLuint Name = 0;
+  std::weak_ptr<bool> ContextAlive;
+  ~TGLTexture() {
+    if (const auto alive = ContextAlive.lock(); alive && *alive) glDeleteTextures(1, &Name);
+  }
+};
+
+GLuint CompileShader(GLenum kind, const char* source, std::string& error) {
+  const GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string("shader: ") + log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+class TGLDevice final : public IOrlixDevice {
+ public:
+  TGLDevice(SDL_Window* window, SDL_GLContext context) : Window_(window), Context_(context) {}
+  ~TGLDevice() override;
+  bool Setup(const TPresentParameters& params, std::string& error);
+
+  TDeviceType Type() const override { return TDeviceType::Hardware; }
+  bool GetCaps(TDeviceCaps& caps) override {
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    caps = TDeviceCaps{};
+    caps.MaxTextureWidth = caps.MaxTextureHeight = size;
+    return size > 0;
+  }
+  TCooperativeLevel TestCooperativeLevel() override { return Lost_ ? TCooperativeLevel::NotReset : TCooperativeLevel::Ok; }
+  bool Reset(const TPresentParameters& params) override {
+    Flush();
+    Lost_ = false;
+    return ResizeTarget(params.BackBufferWidth, params.BackBufferHeight);
+  }
+  void Clear(TColor32 color, bool) override;
+  bool BeginScene() override { return true; }
+  void EndScene() override { Flush(); }
+  void Present() override;
+  void SetStates(const TRenderStates& states) override;
+  const TRenderStates& GetStates() const override { return States_; }
+  void SetTexture(const TTexturePtr& texture) override {
+    if (texture == Texture_) return;
+    Flush();
+    Texture_ = texture;
+  }
+  void SetGammaRamp(const TGammaRamp&) override {}  // the ramp the screen gives is the identity
+  bool CreateVertexBuffer(int vertexCount) override {
+    Uploaded_.assign(std::size_t(std::max(vertexCount, 0)), TVertex{});
+    HasVertexBuffer_ = true;
+    return true;
+  }
+  void ReleaseVertexBuffer() override {
+    Flush();
+    Uploaded_.clear();
+    HasVertexBuffer_ = false;
+  }
+  bool HasVertexBuffer() const override { return HasVertexBuffer_; }
+  bool UploadVertices(const TVertex* vertices, int count) override {
+    if (!HasVertexBuffer_ || count < 0 || std::size_t(count) > Uploaded_.size()) return false;
+    std::copy(vertices, vertices + count, Uploaded_.begin());
+    return true;
+  }
+  void DrawTriangleFan(int startVertex, int primitiveCount) override;
+  TTexturePtr CreateTextureFromImage(const TPixelImage& image, bool useColorKey, TColor32 colorKey) override {
+    return MakeTextureFromImage(image, useColorKey, colorKey);
+  }
+  TTexturePtr CreateTexture(int width, int height, TPixelFormat format) override {
+    auto texture = std::make_shared<TOrlixTexture>();
+    texture->Width = width;
+    texture->Height = height;
+    texture->Format = format;
+    texture->Pitch = width * BytesPerPixel(format);
+    texture->Bits.assign(std::size_t(texture->Pitch) * height, 0);
+    return texture;
+  }
+  bool ReadBackBuffer(TPixelImage& out) override;
+  void SimulateLoss() override { Lost_ = true; }
+
+ private:
+  SDL_Window* Window_;
+  SDL_GLContext Context_;
+  std::shared_ptr<bool> Alive_ = std::make_shared<bool>(true);
+  GLuint Program_ = 0, VertexArray_ = 0, Buffer_ = 0, Framebuffer_ = 0, Colorbuffer_ = 0;
+  GLuint Samplers_[2] = {0, 0};  // point, linear
+  GLint ViewportUniform_ = -1, HasTextureUniform_ = -1;
+  int Width_ = 0, Height_ = 0;
+  TRenderStates States_;
+  TTexturePtr Texture_;
+  std::vector<TVertex> Uploaded_;  // the vertex buffer as last written
+  std::vector<TVertex> Batch_;     // triangles waiting for one draw call
+  bool HasVertexBuffer_ = false;
+  bool Lost_ = false;
+
+  bool ResizeTarget(int width, int height);
+  GLuint TextureName(TOrlixTexture& texture);
+  void Flush();
+};
+
+TGLDevice::~TGLDevice() {
+  *Alive_ = false;
+  SDL_GL_MakeCurrent(Window_, Context_);
+  glDeleteProgram(Program_);
+  glDeleteVertexArrays(1, &VertexArray_);
+  glDeleteBuffers(1, &Buffer_);
+  glDeleteFramebuffers(1, &Framebuffer_);
+  glDeleteRenderbuffers(1, &Colorbuffer_);
+  glDeleteSamplers(2, Samplers_);
+  SDL_GL_DeleteContext(Context_);
+}
+
+bool TGLDevice::Setup(const TPresentParameters& params, std::string& error) {
+  if (epoxy_gl_version() < 33) {
+    error = "OpenGL 3.3 is not available";
+    return false;
+  }
+  SDL_GL_SetSwapInterval(0);  // never wait for the display: the frame timer sets the pace
+  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
+  const GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
+  if (!fragment) {
+    glDeleteShader(vertex);
+    return false;
+  }
+  Program_ = glCreateProgram();
+  glAttachShader(Program_, vertex);
+  glAttachShader(Program_, fragment);
+  glLinkProgram(Program_);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint linked = 0;
+  glGetProgramiv(Program_, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    error = "shader program does not link";
+    return false;
+  }
+  glUseProgram(Program_);
+  ViewportUniform_ = glGetUniformLocation(Program_, "Viewport");
+  HasTextureUniform_ = glGetUniformLocation(Program_, "HasTexture");
+  glUniform1i(glGetUniformLocation(Program_, "Texture"), 0);
+
+  glGenVertexArrays(1, &VertexArray_);
+  glBindVertexArray(VertexArray_);
+  glGenBuffers(1, &Buffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, Buffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(TVertex), reinterpret_cast<void*>(offsetof(TVertex, X)));
+  glEnableVertexAttribArray(1);  // ARGB in memory is B, G, R, A: the BGRA size reads it as RGBA
+  glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TVertex),
+                        reinterpret_cast<void*>(offsetof(TVertex, Color)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(TVertex), reinterpret_cast<void*>(offsetof(TVertex, U)));
+
+  glGenSamplers(2, Samplers_);
+  for (int i = 0; i < 2; ++i) {
+    const GLint filter = i == 0 ? GL_NEAREST : GL_LINEAR;
+    glSamplerParameteri(Samplers_[i], GL_TEXTURE_MIN_FILTER, filter);
+    glSamplerParameteri(Samplers_[i], GL_TEXTURE_MAG_FILTER, filter);
+    glSamplerParameteri(Samplers_[i], GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(Samplers_[i], GL_TEXTURE_WRAP_T, GL_REPEAT);
+  }
+  glGenFramebuffers(1, &Framebuffer_);
+  glGenRenderbuffers(1, &Colorbuffer_);
+  glDisable(GL_DEPTH_TEST);  // every vertex has depth 0 and the depth buffer clears to 1
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DITHER);
+  SetStates(TRenderStates{});
+  if (!ResizeTarget(params.BackBufferWidth, params.BackBufferHeight)) {
+    error = "no offscreen framebuffer";
+    return false;
+  }
+  if (glGetError() != GL_NO_ERROR) {
+    error = "OpenGL setup failed";
+    return false;
+  }
+  return true;
+}
+
+// The back buffer has no alpha (X8R8G8B8), so destination alpha reads as one, as it should.
+bool TGLDevice::ResizeTarget(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (width == Width_ && height == Height_) return true;
+  Width_ = width;
+  Height_ = height;
+  glBindRenderbuffer(GL_RENDERBUFFER, Colorbuffer_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Colorbuffer_);
+  glViewport(0, 0, width, height);
+  glUniform2f(ViewportUniform_, float(width), float(height));
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void TGLDevice::SetStates(const TRenderStates& states) {
+  const bool drawChanges = states.AlphaBlendEnable != States_.AlphaBlendEnable || states.SrcBlend != States_.SrcBlend ||
+                           states.DestBlend != States_.DestBlend || states.MagFilter != States_.MagFilter ||
+                           states.MinFilter != States_.MinFilter || states.ColorOp != States_.ColorOp ||
+                           states.AlphaOp != States_.AlphaOp;
+  if (drawChanges) Flush();
+  States_ = states;
+}
+
+GLuint TGLDevice::TextureName(TOrlixTexture& texture) {
+  auto* gl = static_cast<TGLTexture*>(texture.DeviceData.get());
+  if (texture.DeviceOwner != this || !gl) {
+    auto made = std::make_shared<TGLTexture>();
+    made->ContextAlive = Alive_;
+    glGenTextures(1, &made->Name);
+    texture.DeviceData = made;
+    texture.DeviceOwner = this;
+    texture.DeviceRevision = texture.Revision - 1;  // forces the upload below
+    gl = made.get();
+  }
+  glBindTexture(GL_TEXTURE_2D, gl->Name);
+  if (texture.DeviceRevision != texture.Revision) {
+    const TUploadFormat f = UploadFormatOf(texture.Format);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, texture.Pitch / BytesPerPixel(texture.Format));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, f.AlphaOne ? GL_ONE : GL_ALPHA);
+    glTexImage2D(GL_TEXTURE_2D, 0, f.Internal, texture.Width, texture.Height, 0, f.Format, f.Type, texture.Bits.data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    texture.DeviceRevision = texture.Revision;
+    texture.Handle = gl->Name;
+  }
+  return gl->Name;
+}
+
+void TGLDevice::DrawTriangleFan(int startVertex, int primitiveCount) {
+  if (!HasVertexBuffer_ || startVertex < 0 || primitiveCount < 1) return;
+  if (std::size_t(startVertex) + primitiveCount + 2 > Uploaded_.size()) return;
+  if (Texture_ && Texture_->Width > 0 && Texture_->Height > 0 &&
+      (Texture_->DeviceOwner != this || Texture_->DeviceRevision != Texture_->Revision)) {
+    Flush();                 // quads before keep the picture they were drawn with
+    TextureName(*Texture_);  // a new or rewritten picture goes up now
+  }
+  const TVertex* fan = Uploaded_.data() + startVertex;
+  for (int i = 1; i <= primitiveCount; ++i) {
+    Batch_.push_back(fan[0]);
+    Batch_.push_back(fan[i]);
+    Batch_.push_back(fan[i + 1]);
+  }
+}
+
+// One draw call for all triangles since the last change of texture or blend state.
+void TGLDevice::Flush() {
+  if (Batch_.empty()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer_);
+  glViewport(0, 0, Width_, Height_);
+  glUseProgram(Program_);
+  glBindVertexArray(VertexArray_);
+  if (States_.AlphaBlendEnable) {
+    glEnable(GL_BLEND);
+    glBlendFunc(BlendFactor(States_.SrcBlend), BlendFactor(States_.DestBlend));
+  } else {
+    glDisable(GL_BLEND);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  const bool textured = Texture_ && Texture_->Width > 0 && Texture_->Height > 0;
+  if (textured) TextureName(*Texture_);
+  glBindSampler(0, Samplers_[States_.MagFilter == TFilter::Linear ? 1 : 0]);
+  glUniform1i(HasTextureUniform_, textured ? 1 : 0);
+  glBindBuffer(GL_ARRAY_BUFFER, Buffer_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Batch_.size() * sizeof(TVertex)), Batch_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(Batch_.size()));
+  Batch_.clear();
+}
+
+void TGLDevice::Clear(TColor32 color, bool) {
+  Flush();
+  glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer_);
+  glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// The back buffer, scaled to fit the window with black bars.
+void TGLDevice::Present() {
+  Flush();
+  int outW = 0, outH = 0;
+  SDL_GL_GetDrawableSize(Window_, &outW, &outH);
+  const double scale = std::min(double(outW) / Width_, double(outH) / Height_);
+  const int w = int(std::lround(Width_ * scale)), h = int(std::lround(Height_ * scale));
+  const int x = (outW - w) / 2, y = (outH - h) / 2;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffer_);
+  glViewport(0, 0, outW, outH);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBlitFramebuffer(0, 0, Width_, Height_, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
+                    w == Width_ && h == Height_ ? GL_NEAREST : GL_LINEAR);
+  SDL_GL_SwapWindow(Window_);
+  glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer_);
+  glViewport(0, 0, Width_, Height_);
+}
+
+bool TGLDevice::ReadBackBuffer(TPixelImage& out) {
+  Flush();
+  glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer_);
+  std::vector<std::uint32_t> rows(std::size_t(Width_) * Height_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, Width_, Height_, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+  out.Width = Width_;
+  out.Height = Height_;
+  out.Pixels.resize(rows.size());
+  for (int y = 0; y < Height_; ++y) {  // GL rows run bottom-up
+    const std::uint32_t* from = rows.data() + std::size_t(Height_ - 1 - y) * Width_;
+    std::uint32_t* to = out.Pixels.data() + std::size_t(y) * Width_;
+    for (int x = 0; x < Width_; ++x) to[x] = from[x] | 0xFF000000u;
+  }
+  return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace
+
+std::unique_ptr<IOrlixDevice> CreateGLDevice(const TPresentParameters& params, SDL_Window* window,
+                                             std::string& error) {
+  if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) {
+    error = "the window cannot carry OpenGL";
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    return nullptr;
+  }
+  auto device = std::make_unique<TGLDevice>(window, context);
+  if (!device->Setup(params, error)) return nullptr;
+  return device;
+}
+
+}  // namespace orlix
