@@ -51,9 +51,9 @@ void Canopy(cairo_t* cr, double cx, double cy, double rx, double ry, const TRgba
 
 // Exhausts face up, since the fighters fly down.
 void Engine(cairo_t* cr, double cx, double y, double r) {
-  Glow(cr, cx, y, r * 2.2, Rgb(255, 120, 50, 0.7));
-  EllipsePath(cr, cx, y + 1, r, r * 0.6);
-  SetColor(cr, Rgb(255, 230, 170));
+  Glow(cr, cx, y, r * 1.8, Rgb(255, 110, 40, 0.8));
+  EllipsePath(cr, cx, y + 0.5, r * 0.8, r * 0.45);
+  SetColor(cr, Rgb(255, 235, 180, 0.95));
   cairo_fill(cr);
 }
 
@@ -71,7 +71,6 @@ const TRgba WingBase = Rgb(84, 74, 92);
 
 void Fighter(cairo_t* cr, int v) {  // kind 0, 56x48
   const TRgba c = VariantColor[v];
-  Engine(cr, 28, 5, 3);
   MirrorPath(cr, 28, {28, 12, 50, 19, 54, 27, 46, 31, 28, 30});
   WingFill(cr, 12, 31, WingBase);
   Stripe(cr, {40, 21, 47, 24, 46, 28, 40, 27}, 28, c);
@@ -80,12 +79,11 @@ void Fighter(cairo_t* cr, int v) {  // kind 0, 56x48
   MirrorPath(cr, 28, {28, 3, 32, 4, 35, 14, 36, 30, 32, 40, 28, 45});
   FillHull(cr, 28, 8, HullBase);
   Canopy(cr, 28, 31, 3.5, 6, c);
+  Engine(cr, 28, 5, 3);
 }
 
 void Gunship(cairo_t* cr, int v) {  // kind 1, 72x64
   const TRgba c = VariantColor[v];
-  Engine(cr, 31, 5, 3);
-  Engine(cr, 41, 5, 3);
   MirrorPath(cr, 36, {36, 14, 64, 18, 69, 26, 66, 40, 56, 44, 36, 40});
   WingFill(cr, 14, 44, WingBase);
   Stripe(cr, {50, 22, 62, 24, 61, 30, 50, 29}, 36, c);
@@ -103,14 +101,14 @@ void Gunship(cairo_t* cr, int v) {  // kind 1, 72x64
     Stroke(cr, 0.8, Rgb(30, 24, 34, 0.6));
   }
   Canopy(cr, 36, 44, 4.5, 8, c);
+  Engine(cr, 31, 5, 3);
+  Engine(cr, 41, 5, 3);
 }
 
 void Spreader(cairo_t* cr, int v) {  // kind 2, 84x72
   const TRgba c = VariantColor[v];
   MirrorPath(cr, 42, {42, 12, 70, 3, 79, 7, 62, 22, 42, 22});
   WingFill(cr, 3, 22, WingBase);
-  Engine(cr, 34, 8, 3.5);
-  Engine(cr, 50, 8, 3.5);
   MirrorPath(cr, 42, {42, 6, 58, 9, 72, 19, 81, 33, 77, 45, 61, 51, 51, 57, 42, 59});
   FillHull(cr, 42, 39, HullBase);
   Stripe(cr, {64, 22, 74, 30, 73, 38, 63, 32}, 42, c);
@@ -131,11 +129,12 @@ void Spreader(cairo_t* cr, int v) {  // kind 2, 84x72
   }
   EllipsePath(cr, 42, 52, 7, 5);
   FillHull(cr, 42, 7, Rgb(90, 84, 98));
+  Engine(cr, 34, 8, 3.5);
+  Engine(cr, 50, 8, 3.5);
 }
 
 void Bomber(cairo_t* cr, int v) {  // kind 3, 104x88
   const TRgba c = VariantColor[v];
-  for (double x : {40.0, 64.0}) Engine(cr, x, 6, 4.5);
   MirrorPath(cr, 52, {52, 16, 90, 20, 101, 30, 101, 46, 90, 52, 52, 50});
   WingFill(cr, 16, 52, WingBase);
   Stripe(cr, {72, 24, 88, 26, 88, 32, 72, 31}, 52, c);
@@ -159,6 +158,7 @@ void Bomber(cairo_t* cr, int v) {  // kind 3, 104x88
   cairo_line_to(cr, 52, 46);
   Stroke(cr, 1, WithAlpha(c, 0.9));
   Canopy(cr, 52, 64, 5, 9, c);
+  for (double x : {40.0, 64.0}) Engine(cr, x, 6, 4.5);
 }
 
 void Sensor(cairo_t* cr) {  // invisible: only its solid pixels matter
