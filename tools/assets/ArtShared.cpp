@@ -42,7 +42,7 @@ TArtImage Loading() {
     }
     UseFont(cr, TFace::Body, 13);
     ShowTextCentered(cr, "PREPARING THE HANGAR", 400, 500, palette::TextSoft, 0.8);
-  });
+  }, TRim::Keep);
 }
 
 // Arrow pointer with its tip on pixel (0, 0); the glow breathes over the five frames.
@@ -81,7 +81,13 @@ TArtImage Cursor() {
     cairo_rectangle(cr, 0, 0, 1, 1);
     SetColor(cr, Rgb(0xffffff), 1.0);
     cairo_fill(cr);
-  });
+    // The tip needs the top-left pixel, so only the right and bottom rims are cleared;
+    // the pointer is never scaled.
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_rectangle(cr, 31, 0, 1, 32);
+    cairo_rectangle(cr, 0, 31, 31, 1);
+    cairo_fill(cr);
+  }, TRim::Keep);
 }
 
 // Small blinking lamp: hot core in a soft halo.
@@ -160,7 +166,7 @@ TArtImage More() {
   return SingleImage("more", 1218, 600, [](cairo_t* cr) {
     PaintNebula(cairo_get_target(cr), 1218, 600, 599, 777);
     DrawStars(cr, 1218, 600, 1500, 0.45, 599, 778);
-  });
+  }, TRim::Keep);
 }
 
 TArtImage Planets() {

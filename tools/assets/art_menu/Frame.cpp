@@ -125,13 +125,13 @@ void TopFixture(cairo_t* cr) {
 
 void RightLampHousings(cairo_t* cr) {
   // Twin status lamps (light1, light2) and the single lamp below (light4).
-  Poly(cr, {716, 30, 788, 30, 788, 66, 724, 66, 716, 58});
-  SteelFill(cr, 0, 30, 0, 66);
+  Poly(cr, {716, 30, 788, 30, 788, 59, 724, 59, 716, 52});
+  SteelFill(cr, 0, 30, 0, 59);
   DrawLampSocket(cr, 738, 48, 8);
   DrawLampSocket(cr, 756, 48, 8);
   UseFont(cr, TFace::Label, 7);
   ShowTextCentered(cr, "SYS", 774, 51, TextSoft, 0.8);
-  Poly(cr, {730, 104, 788, 104, 788, 142, 738, 142, 730, 134});
+  Poly(cr, {733, 104, 788, 104, 788, 142, 740, 142, 733, 135});
   SteelFill(cr, 0, 104, 0, 142);
   DrawLampSocket(cr, 752, 123, 11);
   cairo_move_to(cr, 768, 110);
@@ -360,7 +360,7 @@ assets::TArtImage MainFrame() {
     RightLampHousings(cr);
     LeftLampHousing(cr);
     BottomConsole(cr);
-  });
+  }, TRim::Keep);
 }
 
 assets::TArtImage Foreground() {
@@ -391,7 +391,7 @@ assets::TArtImage Foreground() {
     });
     CloseFighter(cr);
     cairo_restore(cr);
-  });
+  }, TRim::Keep);
 }
 
 assets::TArtImage GameName() {
@@ -406,7 +406,7 @@ assets::TArtImage GameName() {
     cairo_fill(cr);
     cairo_pattern_destroy(streak);
     RadialSpot(cr, 330, 63, 60, Cyan, 0.25);
-    DrawTitleLettering(cr, 330, 96, 100);
+    DrawTitleLettering(cr, 330, 93, 96);
   });
 }
 

@@ -123,16 +123,29 @@ assets::TArtImage MakeImage(const std::string& name, const TCanvas& canvas, int 
   return image;
 }
 
-assets::TArtImage SingleImage(const std::string& name, int width, int height, const std::function<void(cairo_t*)>& draw) {
+void ClearRim(cairo_t* cr, int w, int h) {
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_rectangle(cr, 0, 0, w, 1);
+  cairo_rectangle(cr, 0, h - 1, w, 1);
+  cairo_rectangle(cr, 0, 1, 1, h - 2);
+  cairo_rectangle(cr, w - 1, 1, 1, h - 2);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+assets::TArtImage SingleImage(const std::string& name, int width, int height, const std::function<void(cairo_t*)>& draw,
+                              TRim rim) {
   TCanvas canvas(width, height);
   cairo_save(canvas.Cr());
   draw(canvas.Cr());
   cairo_restore(canvas.Cr());
+  if (rim == TRim::Clear) ClearRim(canvas.Cr(), width, height);
   return MakeImage(name, canvas, width, height);
 }
 
 assets::TArtImage SheetImage(const std::string& name, int tileWidth, int tileHeight, int count, int cols,
-                             const std::function<void(cairo_t*, int)>& draw) {
+                             const std::function<void(cairo_t*, int)>& draw, TRim rim) {
   const int rows = (count + cols - 1) / cols;
   TCanvas canvas(tileWidth * cols, tileHeight * rows);
   cairo_t* cr = canvas.Cr();
@@ -141,7 +154,10 @@ assets::TArtImage SheetImage(const std::string& name, int tileWidth, int tileHei
     cairo_translate(cr, (i % cols) * tileWidth, (i / cols) * tileHeight);
     cairo_rectangle(cr, 0, 0, tileWidth, tileHeight);
     cairo_clip(cr);
+    cairo_save(cr);
     draw(cr, i);
+    cairo_restore(cr);
+    if (rim == TRim::Clear) ClearRim(cr, tileWidth, tileHeight);
     cairo_restore(cr);
   }
   return MakeImage(name, canvas, tileWidth, tileHeight);

@@ -60,11 +60,17 @@ class TCanvas {
 };
 
 assets::TArtImage MakeImage(const std::string& name, const TCanvas& canvas, int tileWidth, int tileHeight);
-assets::TArtImage SingleImage(const std::string& name, int width, int height, const std::function<void(cairo_t*)>& draw);
+// Sprites are filtered and scaled, so by default a tile keeps a clear 1 px rim; pictures
+// meant to reach the screen edge (full-screen cards, the frame, tiled backdrops) opt out.
+enum class TRim { Clear, Keep };
+assets::TArtImage SingleImage(const std::string& name, int width, int height, const std::function<void(cairo_t*)>& draw,
+                              TRim rim = TRim::Clear);
 // count tiles of tileWidth x tileHeight, cols per row; draw gets a context translated and
 // clipped to the tile, and the tile's index.
 assets::TArtImage SheetImage(const std::string& name, int tileWidth, int tileHeight, int count, int cols,
-                             const std::function<void(cairo_t*, int)>& draw);
+                             const std::function<void(cairo_t*, int)>& draw, TRim rim = TRim::Clear);
+// Clears the outermost pixel ring of the w x h area at the origin of cr.
+void ClearRim(cairo_t* cr, int w, int h);
 
 // Gaussian-like blur (three box passes) of a premultiplied ARGB32 surface.
 void BlurSurface(cairo_surface_t* surface, int radius);
