@@ -148,8 +148,9 @@ std::vector<TArtImage> DrawMenuImages() {
   images.push_back(HelpPrizes());
   images.push_back(HelpScoring());
   images.push_back(HiScorePanel());
-  images.push_back(DialogPanel("scr_ExitTheGame", "EXIT THE GAME?", "Really quit Quenrax?"));
-  images.push_back(DialogPanel("scr_clearhiscr", "CLEAR THE HIGH-SCORE TABLE?", "All ten entries will be reset."));
+  images.push_back(DialogPanel("scr_ExitTheGame", "EXIT THE GAME?", "Really quit Quenrax?", TDialogIcon::Power));
+  images.push_back(DialogPanel("scr_clearhiscr", "CLEAR THE HIGH-SCORE TABLE?", "All ten entries will be reset.",
+                                   TDialogIcon::Erase));
   images.push_back(PrizeImage("priz4", TPrizeKind::Shield, 9));
   images.push_back(PrizeImage("priz5", TPrizeKind::Repair, 9));
   images.push_back(PrizeImage("priz6", TPrizeKind::ExtraLife, 9));

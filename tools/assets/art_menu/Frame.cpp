@@ -202,13 +202,25 @@ void CloseFighter(cairo_t* cr) {
     Poly(cr, {s * 60.0, 18, s * 96.0, 42, s * 98.0, 50, s * 58.0, 28});
     SetColor(cr, Rgb(0x2a7ad8), 1.0);
     cairo_fill(cr);
-    cairo_rectangle(cr, s * 100.0 - 3, 14, 6, 36);
-    SetColor(cr, Rgb(0x3a4656), 1.0);
+    // Wing cannon: a pod with a short barrel.
+    cairo_rectangle(cr, s * 100.0 - 2.5, 4, 5, 24);
+    SetColor(cr, Rgb(0x2a3442), 1.0);
     cairo_fill_preserve(cr);
     SetColor(cr, Rgb(0x0c121c), 1.0);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    RadialSpot(cr, s * 100.0, 14, 5, Amber, 0.9);
+    RoundRectPath(cr, s * 100.0 - 6, 22, 12, 36, 5);
+    cairo_pattern_t* pod = cairo_pattern_create_linear(s * 100.0 - 6, 0, s * 100.0 + 6, 0);
+    AddStop(pod, 0, Rgb(0xd8e2ec));
+    AddStop(pod, 1, Rgb(0x4a586c));
+    cairo_set_source(cr, pod);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(pod);
+    SetColor(cr, Rgb(0x0c121c), 1.0);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, s * 100.0 - 6, 30, 12, 3);
+    SetColor(cr, Amber, 1.0);
+    cairo_fill(cr);
   }
   // Engine pods.
   for (int s = -1; s <= 1; s += 2) {

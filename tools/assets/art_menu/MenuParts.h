@@ -18,6 +18,7 @@ assets::TArtImage HelpControls();
 assets::TArtImage HelpPrizes();
 assets::TArtImage HelpScoring();
 assets::TArtImage HiScorePanel();
-assets::TArtImage DialogPanel(const char* name, const char* headline, const char* subline);
+enum class TDialogIcon { Power, Erase };
+assets::TArtImage DialogPanel(const char* name, const char* headline, const char* subline, TDialogIcon icon);
 
 }  // namespace artmenu

@@ -132,6 +132,53 @@ void DialogLampFixtures(cairo_t* cr) {
   cairo_fill(cr);
 }
 
+// A round badge with a power symbol or a reset arrow.
+void DrawIcon(cairo_t* cr, TDialogIcon icon, double cx, double cy) {
+  Glow(cr, 8, Cyan, 0.6, [&](cairo_t* g) {
+    cairo_arc(g, cx, cy, 30, 0, 2 * M_PI);
+    cairo_set_line_width(g, 3);
+    cairo_stroke(g);
+  });
+  cairo_arc(cr, cx, cy, 30, 0, 2 * M_PI);
+  SetColor(cr, Rgb(0x081426), 1.0);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 2.5);
+  SetColor(cr, Cyan, 1.0);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 4);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  SetColor(cr, Text, 1.0);
+  if (icon == TDialogIcon::Power) {
+    cairo_arc(cr, cx, cy + 2, 14, -M_PI / 2 + 0.7, 3 * M_PI / 2 - 0.7);
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx, cy - 16);
+    cairo_line_to(cr, cx, cy);
+    cairo_stroke(cr);
+  } else {
+    // Waste bin: lid, handle, tapered body with ribs.
+    cairo_set_line_width(cr, 3);
+    cairo_move_to(cr, cx - 14, cy - 11);
+    cairo_line_to(cr, cx + 14, cy - 11);
+    cairo_move_to(cr, cx - 5, cy - 15);
+    cairo_line_to(cr, cx + 5, cy - 15);
+    cairo_stroke(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, cx - 11, cy - 6);
+    cairo_line_to(cr, cx - 8, cy + 16);
+    cairo_line_to(cr, cx + 8, cy + 16);
+    cairo_line_to(cr, cx + 11, cy - 6);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 2);
+    for (double dx : {-4.0, 0.0, 4.0}) {
+      cairo_move_to(cr, cx + dx, cy - 2);
+      cairo_line_to(cr, cx + dx * 0.8, cy + 11);
+    }
+    cairo_stroke(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  }
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
 }  // namespace
 
 assets::TArtImage OptionsPanel() {
@@ -391,7 +438,7 @@ assets::TArtImage HiScorePanel() {
   });
 }
 
-assets::TArtImage DialogPanel(const char* name, const char* headline, const char* subline) {
+assets::TArtImage DialogPanel(const char* name, const char* headline, const char* subline, TDialogIcon icon) {
   return SingleImage(name, 560, 360, [&](cairo_t* cr) {
     DrawPanel(cr, 560, 360, "");
     DialogLampFixtures(cr);
@@ -402,8 +449,9 @@ assets::TArtImage DialogPanel(const char* name, const char* headline, const char
     DrawDivider(cr, 60, 222, 440, Cyan);
     // Yes/No sit at (338, 304) and (408, 305).
     DrawRecess(cr, 330, 296, 150, 58, 9);
-    UseFont(cr, TFace::Body, 12);
-    ShowText(cr, "Esc answers NO", 40, 330, TextSoft, 0.8);
+    DrawIcon(cr, icon, 92, 298);
+    UseFont(cr, TFace::Body, 13);
+    ShowText(cr, "Esc answers NO", 140, 304, TextSoft, 0.85);
     DrawBrackets(cr, 24, 244, 512, 100, 10, CyanDim, 0.5);
   });
 }
