@@ -20,8 +20,11 @@ uniform vec2 Viewport;
 out vec4 VertexColor;
 out vec2 VertexTexCoord;
 void main() {
-  // Pre-transformed vertices put pixel centres on whole numbers; GL puts them on halves.
-  vec2 p = (Position + 0.5) / Viewport;
+  // Pre-transformed vertices put pixel centres on whole numbers, GL puts them on halves.
+  // Moving by a little less than half a pixel puts GL's sample just right of and below our
+  // centre, so an edge through a centre counts as the top-left fill rule says (left and top
+  // inside, right and bottom outside), whatever GL's own tie rule is.
+  vec2 p = (Position + (0.5 - 1.0 / 128.0)) / Viewport;
   gl_Position = vec4(p.x * 2.0 - 1.0, 1.0 - p.y * 2.0, 0.0, 1.0);
   VertexColor = Diffuse;
   VertexTexCoord = TexCoord;

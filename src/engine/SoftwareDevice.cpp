@@ -239,6 +239,11 @@ double EdgeX(const TVtx& p, const TVtx& q, double y) {
 // Pixels covered from edge position a to b: the first is ceil(a), the last ceil(b) - 1.
 inline int FirstCovered(double a) { return int(std::ceil(a)); }
 
+// Colours and texture coordinates are taken this far right of and below the pixel centre,
+// where the OpenGL device samples too, so that both settle a texel boundary that falls
+// exactly on a centre the same way.
+constexpr double kSampleOffset = 1.0 / 128.0;
+
 class TRasterizer {
  public:
   std::uint32_t* Target = nullptr;
@@ -293,10 +298,10 @@ bool TRasterizer::DrawRectangle(const TVtx v[4]) {
   const double du = (u1 - u0) / (x1 - x0), dv = (v1 - v0) / (y1 - y0);
   TSpan span;
   span.Color = PackColor(int(v[0].A), int(v[0].R), int(v[0].G), int(v[0].B));
-  span.U = ToFixed(u0 + (left - x0) * du);
+  span.U = ToFixed(u0 + (left + kSampleOffset - x0) * du);
   span.DU = ToFixed(du);
   for (int y = top; y < bottom; ++y) {
-    span.V = ToFixed(v0 + (y - y0) * dv);
+    span.V = ToFixed(v0 + (y + kSampleOffset - y0) * dv);
     ShadeSpan(left, y, right - left, span);
   }
   return true;
@@ -346,7 +351,7 @@ void TRasterizer::DrawTriangle(const TVtx& a, const TVtx& b, const TVtx& c) {
     const int left = std::max(FirstCovered(std::min(longX, shortX)), 0);
     const int right = std::min(FirstCovered(std::max(longX, shortX)), Width);
     if (left >= right) continue;
-    const double ox = left - a.X, oy = y - a.Y;
+    const double ox = left + kSampleOffset - a.X, oy = y + kSampleOffset - a.Y;
     span.U = ToFixed(a.U + dudx * ox + dudy * oy);
     span.V = ToFixed(a.V + dvdx * ox + dvdy * oy);
     span.A = float(a.A + dadx * ox + dady * oy);

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/GLDevice.h"
+#include "engine/OrlixImageList.h"
+#include "engine/OrlixScreen.h"
+#include "engine/SoftwareDevice.h"
+
+using namespace orlix;
+
+namespace {
+
+// A hidden OpenGL-capable window; needs a display (run the tests under xvfb-run -a).
+class TGLWindow {
+ public:
+  TGLWindow() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      Reason = std::string("no video: ") + SDL_GetError();
+      return;
+    }
+    Window = SDL_CreateWindow("test", 0, 0, 200, 150, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!Window) Reason = std::string("no OpenGL window: ") + SDL_GetError();
+  }
+  ~TGLWindow() {
+    if (Window) SDL_DestroyWindow(Window);
+    if (Reason.empty() || Window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  SDL_Window* Window = nullptr;
+  std::string Reason;
+};
+
+// A deterministic picture with every kind of texel: colours, soft alpha, holes.
+TPixelImage TestPicture(int width, int height) {
+  TPixelImage image;
+  image.Width = width;
+  image.Height = height;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t alpha = (x + y) % 7 == 0 ? 0 : std::uint32_t(64 + (x * 13 + y * 7) % 192);
+      image.Pixels.push_back((alpha << 24) | std::uint32_t((x * 37) % 256) << 16 | std::uint32_t((y * 53) % 256) << 8 |
+                             std::uint32_t((x * y) % 256));
+    }
+  return image;
+}
+
+// The same scene on whatever device the factory gives: every draw mode, point and linear
+// filtering, rotation, scale, mirrors, corner colours, a tinted screen and many overlapping
+// quads of one texture and state (one batch on OpenGL).
+TPixelImage DrawScene(const TDeviceFactory& factory) {
+  TOrlixScreen screen;
+  TOrlixImageList list;
+  screen.Width = 200;
+  screen.Height = 150;
+  screen.DeviceFactory = factory;
+  list.OrlixScreen = &screen;
+  screen.Components.push_back(&list);
+  TImageListItem* sheet = list.ImageList.Add();
+  sheet->SetPicture(TestPicture(48, 24));
+  sheet->SetTileWidth(24);
+  sheet->SetTileHeight(24);
+  TImageListItem* backdrop = list.ImageList.Add();
+  backdrop->SetPicture(TestPicture(100, 60));
+  screen.Initialize();
+
+  screen.Clear(20, 40, 60, 0);
+  screen.BeginScene();
+  backdrop->DrawAlpha(0, 0, 0, 0, 0, 2, 2, 255, 255, 255, 255, false, -1, 0);
+  for (int mode = 0; mode < 14; ++mode)
+    sheet->DrawColored(float(4 + mode * 14), 4, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, mode % 2, mode);
+  screen.SetLinearFilter(true);
+  sheet->DrawSprite(20, 40, 30, 0.5f, 0.5f, 1.5f, 1, 0xFFFF8040, 0x8040FF80, 0xFFFFFFFF, 0x40FFFFFF, true, false, 1, 0);
+  sheet->DrawColored(70, 40, -75, 0.5f, 0.5f, 1, 2, 0xC0FFFFFF, false, true, 0, 2);
+  screen.SetLinearFilter(false);
+  screen.SetRed(200);
+  for (int i = 0; i < 40; ++i)
+    sheet->DrawColored(float(110 + (i * 7) % 60), float(40 + (i * 11) % 80), 0, 0, 0, 1, 1, 0xFFFFFFFF, i % 3 == 0,
+                       i % 2 == 0, i % 2, 0);
+  sheet->DrawAlpha(150, 100, 0, 0, 0, 1, 1, 255, 128, 0, 200, true, 0, 0);
+  screen.EndScene();
+
+  TPixelImage out;
+  EXPECT_TRUE(screen.Device()->ReadBackBuffer(out));
+  return out;
+}
+
+}  // namespace
+
+TEST(GLDevice, DrawsTheSamePictureAsTheSoftwareDevice) {
+  TGLWindow window;
+  if (!window.Reason.empty()) GTEST_SKIP() << window.Reason << " (run under xvfb-run -a)";
+  std::string error;
+  if (!CreateGLDevice(TPresentParameters{}, window.Window, error)) GTEST_SKIP() << "no OpenGL 3.3: " << error;
+
+  const TPixelImage gl = DrawScene([&](TDeviceType, const TPresentParameters& params, std::string& e) {
+    return CreateGLDevice(params, window.Window, e);
+  });
+  const TPixelImage software = DrawScene([](TDeviceType, const TPresentParameters& params, std::string&) {
+    return CreateSoftwareDevice(params, nullptr);
+  });
+  ASSERT_EQ(gl.Width, software.Width);
+  ASSERT_EQ(gl.Height, software.Height);
+
+  // Rounding differs a little (GL blends in floats), and a turned edge or a texel boundary
+  // within a rounding error of a sample point may fall either way. Anything more is a fault.
+  int largeDifferences = 0, maxDifference = 0;
+  for (std::size_t i = 0; i < gl.Pixels.size(); ++i) {
+    int worst = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      worst = std::max(worst, std::abs(int((gl.Pixels[i] >> shift) & 0xFF) - int((software.Pixels[i] >> shift) & 0xFF)));
+    if (worst > 4) ++largeDifferences;
+    else maxDifference = std::max(maxDifference, worst);
+  }
+  EXPECT_LE(largeDifferences, int(gl.Pixels.size() / 1000)) << "pixels that differ by more than 4";
+  EXPECT_LE(maxDifference, 4);
+}
