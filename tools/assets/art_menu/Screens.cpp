@@ -81,9 +81,12 @@ void PrizeLabel(cairo_t* cr, double x, double y, const char* title, const char* 
 void StatBox(cairo_t* cr, double x, double y, double w, const char* value, const char* label, TRgb c) {
   DrawRecess(cr, x, y, w, 64, 8);
   DrawBrackets(cr, x + 4, y + 4, w - 8, 56, 8, c, 0.8);
-  UseFont(cr, TFace::Title, 28);
+  // The title face has no symbols such as the infinity sign.
+  const bool symbol = static_cast<unsigned char>(value[0]) >= 0x80;
+  if (symbol) UseFont(cr, TFace::BodyBold, 36);
+  else UseFont(cr, TFace::Title, 28);
   cairo_new_path(cr);
-  TextPathCentered(cr, value, x + w / 2, y + 34, 1);
+  TextPathCentered(cr, value, x + w / 2, y + (symbol ? 37 : 34), 1);
   SetColor(cr, c, 1.0);
   cairo_fill(cr);
   UseFont(cr, TFace::Label, 12);
