@@ -188,5 +188,64 @@ TEST_F(EffectsTest, BottomWallIsAnInvisibleCollider) {
   EXPECT_EQ(wall->Width, 2048);
 }
 
+TEST_F(EffectsTest, TickerAdvancesACharacterPerPeriodOfAtLeastOne) {
+  auto* ticker = new TRunningString(&Engine());
+  EXPECT_EQ(ticker->Text.size(), 161u);
+  EXPECT_EQ(ticker->Window, std::string(41, ' '));
+  ticker->Text = "AB" + std::string(159, '.');
+  ticker->WidthW = 12;
+  ticker->FirstWidth = 8;  // 8 * 9 / 12 = 6 frames
+  ticker->StepCount = 1;
+  EXPECT_EQ(ticker->Period(), 6);
+  for (int i = 0; i < 5; ++i) ticker->DoMove(1);
+  EXPECT_EQ(ticker->Text[0], 'A');
+  ticker->DoMove(1);
+  EXPECT_EQ(ticker->Text[0], 'B');
+  EXPECT_EQ(ticker->Text.back(), 'A');
+  EXPECT_EQ(ticker->Window, ticker->Text.substr(0, 41));
+  // A first character far narrower than a ninth of "W" still gives a period of 1.
+  ticker->FirstWidth = 1;
+  ticker->WidthW = 100;
+  EXPECT_EQ(ticker->Period(), 1);
+  ticker->StepCount = 5;
+  ticker->DoMove(1);
+  EXPECT_EQ(ticker->StepCount, 1);
+}
+
+TEST_F(EffectsTest, MenuPanelTakesItsImageAndSettings) {
+  auto* panel = new TMenuScreen(&Engine(), 70, -600, 40, "hyper", "scrOptions", 200, false);
+  EXPECT_EQ(panel->Name, "scrOptions");
+  EXPECT_EQ(panel->Width, 300);
+  EXPECT_EQ(panel->Z, 40);
+  EXPECT_EQ(panel->Alpha, 200);
+  EXPECT_FALSE(panel->Visible);
+  EXPECT_EQ(panel->BoundsRect.Top, -600);
+  EXPECT_EQ(panel->BoundsRect.Right, 370);
+}
+
+TEST_F(EffectsTest, MenuPlanetSinksDriftsAndReplacesItself) {
+  auto* drifting = new TMenuPlanet(&Engine(), 300, 100);
+  EXPECT_EQ(drifting->Z, 15);
+  EXPECT_GE(drifting->SpeedFactor, 0.1);
+  EXPECT_LE(drifting->SpeedFactor, 0.4);
+  drifting->DoMove(1);
+  EXPECT_FLOAT_EQ(drifting->X, float(300 + drifting->Drift));
+  EXPECT_FLOAT_EQ(drifting->Y, float(100 + drifting->SpeedFactor * 2));
+
+  auto* leaving = new TMenuPlanet(&Engine(), 300, 600);
+  const float y = float(600 + leaving->SpeedFactor * 2);
+  const std::uint32_t seed = RandSeed;
+  const int nextX = Random(700);
+  const int drop = Random(500);
+  RandSeed = seed;
+  leaving->DoMove(1);  // frees itself: do not touch it again
+  ASSERT_EQ(Engine().Count(), 2);
+  TMenuPlanet* successor = FindLast<TMenuPlanet>();
+  if (successor == drifting) successor = dynamic_cast<TMenuPlanet*>(Engine().Items(0));
+  ASSERT_NE(successor, nullptr);
+  EXPECT_EQ(successor->X, float(nextX));
+  EXPECT_EQ(successor->Y, float(double(y) - 600 - drop));
+}
+
 }  // namespace
 }  // namespace quenrax::test

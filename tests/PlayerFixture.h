@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/OrlixApplication.h"
 #include "engine/OrlixImageList.h"
 #include "engine/OrlixSprite.h"
 #include "game/app/Random.h"
@@ -18,9 +19,17 @@ namespace quenrax::test {
 class PlayerFixture : public ::testing::Test {
  public:
   void SetUp() override {
+    platform::SetMessageBoxHeadless(true);
     ResetUnitVariables();
     RandSeed = 12345;
-    form_ = std::make_unique<TForm1>(TStartOptions{}, window_, clock_);
+    orlix::TApplication& app = orlix::Application();
+    app = orlix::TApplication{};
+    app.Window = &window_;
+    app.Clock = &clock_;
+    TStartOptions options;
+    options.Headless = true;
+    options.AudioOff = true;
+    form_ = std::make_unique<TForm1>(options, window_, clock_);
     struct TImage {
       const char* Name;
       int TileWidth, TileHeight, Patterns;
@@ -38,6 +47,9 @@ class PlayerFixture : public ::testing::Test {
         {"hyper", 300, 300, 1},        {"planets1", 256, 256, 4},    {"planets2", 128, 128, 8},
         {"more", 1218, 600, 1},        {"more1", 1218, 600, 1},      {"more2", 1310, 600, 1},
         {"lastwall", 2048, 64, 1},     {"cursor", 32, 32, 5},        {"light1", 16, 16, 1},
+        {"priz7", 48, 48, 6},          {"station1", 200, 160, 4},    {"megastation1", 280, 200, 5},
+        {"fortpushki", 40, 40, 3},     {"islandround", 160, 180, 1}, {"enemyship4", 96, 96, 1},
+        {"meteorit", 64, 64, 10},      {"enemyshot1", 12, 12, 1},
     };
     for (const TImage& image : images) AddImage(image.Name, image.TileWidth, image.TileHeight, image.Patterns);
     form_->CarriedHealth = 100;
@@ -45,6 +57,7 @@ class PlayerFixture : public ::testing::Test {
 
   void TearDown() override {
     form_.reset();
+    orlix::Application() = orlix::TApplication{};
     ResetUnitVariables();
   }
 

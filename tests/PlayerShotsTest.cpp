@@ -5,7 +5,12 @@
 
 #include "PlayerFixture.h"
 #include "game/effects/Explosion.h"
+#include "game/enemies/EnemyShip.h"
+#include "game/enemies/Island.h"
+#include "game/enemies/Meteor.h"
+#include "game/enemies/Station.h"
 #include "game/player/PlayerShots.h"
+#include "game/effects/Scenery.h"
 #include "game/player/Prizes.h"
 
 namespace quenrax::test {
@@ -142,6 +147,51 @@ TEST_F(PlayerShotsTest, ShotPassesThroughPrizesAndTheShip) {
   shot->DoCollision(p, 0, 0);
   EXPECT_FALSE(shot->Deaded);
   EXPECT_EQ(CountLive<TExplosion>(), 0);
+}
+
+TEST_F(PlayerShotsTest, ShotStopsAtTargetsWithAnExplosionAtItsCorner) {
+  MakePlayer();
+  struct Case {
+    const char* What;
+    orlix::TSprite* Target;
+    int ShotKind;
+    int ExplosionKind;  // -1: none
+  };
+  const Case cases[] = {
+      {"enemy ship", new TEnemyShip(&Engine(), 400, 100, 0, 0, 0, 0, 0), 1, 7},
+      {"station turret", new TStationPushka(&Engine(), 400, 100, true), 3, 6},
+      {"mega-station turret", new TMegaStationPushka(&Engine(), 400, 100, true), 2, 1},
+      {"meteorite", new TBomb(&Engine(), -100, 0), 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    auto* shot = new TPlayerPula(&Engine(), 400, 300, c.ShotKind, 0);
+    const int before = CountLive<TExplosion>();
+    shot->DoCollision(c.Target, 0, 0);
+    EXPECT_TRUE(shot->Deaded);
+    if (c.ExplosionKind < 0) {
+      EXPECT_EQ(CountLive<TExplosion>(), before);
+      continue;
+    }
+    ASSERT_EQ(CountLive<TExplosion>(), before + 1);
+    TExplosion* e = FindLast<TExplosion>();
+    // Centred on the shot's top-left corner.
+    EXPECT_EQ(e->X + float(e->Width / 2), 400);
+    EXPECT_EQ(e->Y + float(e->Height / 2), 300);
+    const char* images[] = {"exploid", "exploidsmall", "megaexplose1", "exp1", "exp2", "exp3", "exploidsmall2",
+                            "exploidsmall3"};
+    EXPECT_EQ(e->Image->Name, images[c.ExplosionKind]);
+    e->Dead();
+  }
+}
+
+TEST_F(PlayerShotsTest, ShotPassesThroughBulletsAndDecks) {
+  MakePlayer();
+  auto* shot = new TPlayerPula(&Engine(), 400, 300, 1, 0);
+  shot->DoCollision(new TFortPula(&Engine(), 400, 300, -90, 1, 0), 0, 0);
+  shot->DoCollision(new TIslandRound(&Engine(), 400, 300), 0, 0);
+  shot->DoCollision(new TLastWall(&Engine(), 850), 0, 0);
+  EXPECT_FALSE(shot->Deaded);
 }
 
 TEST_F(PlayerShotsTest, ExplosionKindByShotKind) {

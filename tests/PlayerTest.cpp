@@ -2,6 +2,8 @@
 
 #include "PlayerFixture.h"
 #include "game/effects/Explosion.h"
+#include "game/enemies/Station.h"
+#include "game/player/Pointer.h"
 #include "game/player/PlayerShots.h"
 #include "game/player/Prizes.h"
 
@@ -161,6 +163,73 @@ TEST_F(PlayerTest, CompanionsFollowTheShip) {
   p->Shield->DoMove(1);
   EXPECT_EQ(p->Shield->X, 296);
   EXPECT_EQ(p->Shield->Y, p->Y - 15);
+}
+
+TEST_F(PlayerTest, StationComesAtItsDistanceDuringPlay) {
+  TPlayer* p = MakePlayer();
+  ScreenState = ssPlay;
+  p->StationCount = 2;
+  p->StageDistance = 29.995;
+  const std::uint32_t seed = RandSeed;
+  const int x = Random(600);
+  RandSeed = seed;
+  p->DoMove(1);
+  ASSERT_NE(Station, nullptr);
+  EXPECT_EQ(Station->X, float(x + 50));
+  EXPECT_EQ(Station->Y, -500);
+  EXPECT_EQ(Station->HitPoints, 250);
+  EXPECT_TRUE(p->StationOnField);
+  EXPECT_EQ(p->StationsSpawned, 1);
+  EXPECT_EQ(p->NextStationAt, 60);
+
+  // While a station is on the field the next one waits, and its window passes.
+  TStation* first = Station;
+  p->StageDistance = 59.995;
+  p->DoMove(1);
+  EXPECT_EQ(Station, first);
+  EXPECT_EQ(p->NextStationAt, 60);
+}
+
+TEST_F(PlayerTest, NoStationOutsidePlayButTheMegaStationAlwaysComes) {
+  TPlayer* p = MakePlayer();
+  ScreenState = ssStageIntro;
+  p->StationCount = 1;
+  p->StageDistance = 29.995;
+  p->DoMove(1);
+  EXPECT_EQ(Station, nullptr);
+
+  p->MegaStationDue = true;
+  p->MegaStationAt = 40;
+  p->StageDistance = 39.995;
+  const std::uint32_t seed = RandSeed;
+  const int x = Random(600);
+  RandSeed = seed;
+  p->DoMove(1);
+  ASSERT_NE(MegaStation, nullptr);
+  EXPECT_EQ(MegaStation->X, float(x + 50));
+  EXPECT_EQ(MegaStation->HitPoints, 550);
+  EXPECT_TRUE(p->StationOnField);
+}
+
+TEST_F(PlayerTest, CursorFollowsThePointerLowerInFullScreen) {
+  SetPointerPosition(120, 80);
+  auto* cursor = new TCursor(&Engine());
+  EXPECT_EQ(cursor->X, 120);
+  EXPECT_EQ(cursor->Y, 80);
+  EXPECT_EQ(cursor->Z, 500);
+  SetPointerPosition(200, 150);
+  form_->CursorOffset = true;
+  form_->OrlixScreen1->FullScreen = true;
+  cursor->DoMove(1);
+  EXPECT_EQ(cursor->X, 200);
+  EXPECT_EQ(cursor->Y, 160);
+  form_->OrlixScreen1->FullScreen = false;
+  cursor->DoMove(1);
+  EXPECT_EQ(cursor->Y, 150);
+  // Five patterns, the next every 10 frames.
+  for (int i = 0; i < 48; ++i) cursor->DoMove(1);
+  EXPECT_EQ(cursor->PatternIndex, 0);
+  SetPointerPosition(0, 0);
 }
 
 }  // namespace

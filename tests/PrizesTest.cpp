@@ -4,6 +4,8 @@
 
 #include "PlayerFixture.h"
 #include "game/effects/Explosion.h"
+#include "game/enemies/Island.h"
+#include "game/enemies/Station.h"
 #include "game/player/PlayerShots.h"
 #include "game/player/Prizes.h"
 
@@ -211,6 +213,22 @@ TEST_F(PrizesTest, OnlyTheShipOrShieldPickAPrizeUp) {
   EXPECT_FALSE(prize->Deaded);
   EXPECT_EQ(Lives, 2);
   (void)p;
+}
+
+TEST_F(PrizesTest, PrizeFallingOntoADeckVanishesWithoutEffect) {
+  TPlayer* p = MakePlayer();
+  Lives = 2;
+  auto* onIsland = new TPriz(&Engine(), 0, 0, 6);
+  onIsland->DoCollision(new TIslandRound(&Engine(), 0, 0), 0, 0);
+  auto* onStation = new TPriz(&Engine(), 0, 0, 6);
+  onStation->DoCollision(new TFortRound(&Engine(), nullptr, 0, 0), 0, 0);
+  EXPECT_TRUE(onIsland->Deaded);
+  EXPECT_TRUE(onStation->Deaded);
+  EXPECT_EQ(Lives, 2);
+  // When the ship's pair came first, the prize was taken.
+  auto* taken = new TPriz(&Engine(), 0, 0, 6);
+  taken->DoCollision(p, 0, 0);
+  EXPECT_EQ(Lives, 3);
 }
 
 TEST_F(PrizesTest, HelpPagePrizesAnimateInPlace) {
