@@ -41,7 +41,7 @@ double Ease(double t) { return 1 - (1 - t) * (1 - t); }
 void Fireball(cairo_t* cr, int size, double t, const TBlast& b) {
   const double half = size / 2.0, maxR = half - 2;
   const double rf = maxR * b.Ball * (0.32 + 0.6 * Ease(t));
-  const double fade = t < 0.45 ? 1.0 : std::max(0.12, 1 - (t - 0.45) / 0.55 * (1.0 / b.Smoke) * 0.95);
+  const double fade = 0.04 + 0.96 * std::pow(std::clamp(1 - (t - 0.45) / 0.55, 0.0, 1.0), 1.0 / b.Smoke);
   const double heatScale = 1.25 - 1.15 * t;
   const double burnOut = t * 0.55;  // the core empties as the ball turns to a smoke ring
   cairo_surface_t* field = MakeField(size, size, [&](int x, int y) -> TRgba {

@@ -135,7 +135,7 @@ void PlayerDamage(cairo_t* cr, int stage) {
   if (stage >= 3) {  // smoke smudges streaked backwards
     for (int i = 0; i < stage * 2 - 3; ++i) {
       const double x = spots[i + 2][0], y = spots[i + 2][1];
-      for (int k = 0; k < 4; ++k) Glow(cr, x + rng.Range(-2, 2), y + 3 + k * 4, 5 + k, Rgb(60, 60, 64, 0.45));
+      for (int k = 0; k < 4; ++k) Glow(cr, x + rng.Range(-2, 2), y + 3 + k * 4, 6 + k, Rgb(48, 46, 50, 0.6));
     }
   }
   if (stage >= 4) {  // burning fuel lines
