@@ -49,7 +49,10 @@ class PlayerFixture : public ::testing::Test {
         {"lastwall", 2048, 64, 1},     {"cursor", 32, 32, 5},        {"light1", 16, 16, 1},
         {"priz7", 48, 48, 6},          {"station1", 200, 160, 4},    {"megastation1", 280, 200, 5},
         {"fortpushki", 40, 40, 3},     {"islandround", 160, 180, 1}, {"enemyship4", 96, 96, 1},
-        {"meteorit", 64, 64, 10},      {"enemyshot1", 12, 12, 1},
+        {"meteorit", 64, 64, 10},      {"enemyshot1", 12, 12, 1},    {"shleifnitro", 32, 120, 16},
+        {"light2", 16, 16, 1},         {"light3", 230, 60, 1},       {"light4", 24, 24, 1},
+        {"light5", 64, 96, 1},         {"b_yes", 64, 40, 2},         {"b_no", 64, 40, 2},
+        {"editname", 300, 40, 1},      {"scr_gameover", 560, 240, 1}, {"scr_levcompl", 560, 240, 1},
     };
     for (const TImage& image : images) AddImage(image.Name, image.TileWidth, image.TileHeight, image.Patterns);
     form_->CarriedHealth = 100;

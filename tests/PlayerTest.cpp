@@ -76,6 +76,28 @@ TEST_F(PlayerTest, HealthRunningOutCostsALifeAndRespawnsBlinking) {
   EXPECT_NE(ScreenState, ssGameOver);
 }
 
+TEST_F(PlayerTest, LosingTheLastLifeEntersGameOverFromTheHit) {
+  Blood = new TBlood(&Engine());
+  TPlayer* p = MakePlayer();
+  ScreenState = ssPlay;
+  Lives = 1;
+  p->Health = 10;
+  p->Hit(12);
+  EXPECT_EQ(Lives, 0);
+  EXPECT_EQ(ScreenState, ssGameOver);
+  EXPECT_TRUE(NameEntryActive);
+}
+
+TEST_F(PlayerTest, StageEndsOnceItsLengthPlusTenIsFlown) {
+  Blood = new TBlood(&Engine());
+  TPlayer* p = MakePlayer();
+  ScreenState = ssPlay;
+  p->StageLength = 50;
+  p->StageDistance = 59.995;
+  p->DoMove(1);
+  EXPECT_EQ(ScreenState, ssStageComplete);
+}
+
 TEST_F(PlayerTest, BlinkLasts299FramesTogglingEvery15) {
   TPlayer* p = MakePlayer();
   PlayerBlinking = true;
