@@ -181,27 +181,6 @@ void Text(cairo_t* cr, const std::string& s, double x, double y, double size, co
   cairo_new_path(cr);
 }
 
-void GlowText(cairo_t* cr, const std::string& s, double x, double y, double size, const TRgba& fill,
-              const TRgba& glow, TAlign align) {
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, size);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, s.c_str(), &e);
-  double left = x;
-  if (align == TAlign::Centre) left = x - e.x_advance / 2;
-  else if (align == TAlign::Right) left = x - e.x_advance;
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  for (int pass = 3; pass >= 1; --pass) {  // soft halo from wide faint strokes
-    cairo_move_to(cr, left, y);
-    cairo_text_path(cr, s.c_str());
-    Stroke(cr, size * 0.12 * pass, WithAlpha(glow, glow.A * 0.22));
-  }
-  cairo_move_to(cr, left, y);
-  cairo_text_path(cr, s.c_str());
-  Stroke(cr, std::max(1.5, size * 0.07), Rgb(5, 10, 20, 0.9), true);
-  FillVertical(cr, y - e.height, y, Mix(fill, Rgb(255, 255, 255), 0.5), fill);
-}
-
 orlix::TPixelImage ToStraight(cairo_surface_t* surface) {
   cairo_surface_flush(surface);
   orlix::TPixelImage img;

@@ -70,10 +70,6 @@ cairo_surface_t* MakeField(int w, int h, const TPixelFunc& fn);
 enum class TAlign { Left, Centre, Right };
 void Text(cairo_t* cr, const std::string& s, double x, double y, double size, const TRgba& c,
           TAlign align = TAlign::Centre, bool bold = true);
-// Text with a dark outline and a soft glow behind it.
-void GlowText(cairo_t* cr, const std::string& s, double x, double y, double size, const TRgba& fill,
-              const TRgba& glow, TAlign align = TAlign::Centre);
-
 // Draws a sheet of count tiles, cols per row. Each tile is drawn with its own origin at
 // (0,0) and clipped to the tile. With margin, the outermost pixel ring of every tile is
 // cleared so linear filtering never bleeds between tiles.

@@ -197,7 +197,7 @@ void Planet(cairo_t* cr, int index) {
     }
     TRgba col = Mix(L.Dark, L.Light, t);
     const double light = Clamp01(-0.55 * nx - 0.45 * ny + 0.7 * nz);
-    col = Shade(col, 0.18 + 1.0 * light);
+    col = Shade(col, 0.3 + 1.15 * light);  // bright: the game tints planets to 59 %
     col = Mix(col, L.Rim, std::pow(1 - nz, 3) * 0.6 * Clamp01(light + 0.3));  // atmosphere
     col.A = cover;
     return col;
