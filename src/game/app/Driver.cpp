@@ -254,7 +254,6 @@ int RunHeadless(TForm1& form, platform::THeadlessWindow& window, platform::TVirt
       ++form.FrameCounter;
     }
     while (form.FrameCounter == frame && app.OnIdle && !app.Terminated) app.Idle();
-    TakeScreenshots(form, options.Screenshots, frame);
     if (options.DumpEvery > 0 && form.FrameCounter % options.DumpEvery == 0 && !options.DumpPath.empty()) {
       if (!WriteDump(options.DumpPath, (firstDump ? "" : "\n") + DumpState(form), !firstDump)) return kExitError;
       firstDump = false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 
+#include "engine/DeviceFactory.h"
 #include "engine/OrlixApplication.h"
 #include "engine/OrlixBitmapFont.h"
 #include "engine/OrlixFont.h"
@@ -16,11 +17,13 @@
 #include "engine/OrlixTimer.h"
 #include "game/app/Config.h"
 #include "game/app/Random.h"
+#include "game/app/StateProbe.h"
 #include "game/app/Unit_space.h"
 #include "game/effects/Scenery.h"
 #include "game/player/Pointer.h"
 #include "online/HttpClient.h"
 #include "online/ScoreSubmission.h"
+#include "online/ShareScreen.h"
 
 namespace quenrax {
 
@@ -60,10 +63,26 @@ TForm1::TForm1(const TStartOptions& options, platform::IWindow& window, platform
   ShareList->GameFolder = options.GameFolder.string();
   OrlixBitmapFont1 = std::make_unique<orlix::TOrlixBitmapFont>();
   OrlixFont3 = std::make_unique<orlix::TOrlixFont>();
-  OrlixScreen1->Components = {OrlixImageList1.get(), ShareList.get()};
+  OrlixFont1->OrlixScreen = OrlixFont2->OrlixScreen = OrlixFont3->OrlixScreen = OrlixScreen1.get();
+  OrlixBitmapFont1->OrlixScreen = OrlixScreen1.get();
+  OrlixGUI1->OrlixScreen = OrlixScreen1.get();
+  OrlixGUI1->OrlixBitmapFont = OrlixBitmapFont1.get();
+  // Device clients in the form's component order.
+  OrlixScreen1->Components = {OrlixFont1.get(),  OrlixGUI1.get(),  OrlixImageList1.get(), OrlixFont2.get(),
+                              OrlixInput1.get(), ShareList.get(), OrlixBitmapFont1.get(), OrlixFont3.get()};
+  orlix::TRendererChoice choice = orlix::TRendererChoice::Auto;
+  if (options.Headless) choice = options.Screenshots ? orlix::TRendererChoice::Software : orlix::TRendererChoice::Null;
+  else if (options.Renderer == "software") choice = orlix::TRendererChoice::Software;
+  OrlixScreen1->DeviceFactory = orlix::MakeDeviceFactory(&window, choice);
 
-  OrlixTimer1->OnTimer = [this](orlix::TOrlixTimer&) { ++FrameCounter; OrlixTimer1Timer(); };
-  GameTimer->OnTimer = [this](orlix::TOrlixTimer&) { ++FrameCounter; GameTimerTimer(); };
+  OrlixTimer1->OnTimer = [this](orlix::TOrlixTimer&) {
+    OrlixTimer1Timer();
+    TakeScreenshots(*this, Screenshots, FrameCounter++);
+  };
+  GameTimer->OnTimer = [this](orlix::TOrlixTimer&) {
+    GameTimerTimer();
+    TakeScreenshots(*this, Screenshots, FrameCounter++);
+  };
   AnimTimer->OnTimer = [this](orlix::TOrlixTimer&) { AnimTimerTimer(); };
 
   orlix::TApplication& app = orlix::Application();
@@ -111,9 +130,13 @@ void TForm1::FormCreate() {
   for (int i = 1; i < 256; ++i) KeyReleased[i] = false;
   OrlixImageList1->ImageList.LoadFromFile(
       platform::ResolveGamePath(Options.GameFolder, "Data\\data.rlx").string());
+  OrlixGUI1->Hook();
+  OrlixImageList1->Init();
   BirdCount = 0;
   Score = 0;
   Stage = 3;
+  OrlixFont1->SetFont("verdana", 10, 0);
+  OrlixFont1->SetColor(0xFFFFFFFF);
 
   TConfigData defaults;
   const TConfigData config = LoadConfig(Options.ConfigFolder / ConfigFileName, defaults);
@@ -130,10 +153,15 @@ void TForm1::FormCreate() {
   OrlixScreen1->Initialize();
   if (OrlixScreen1->FullScreen != FullScreen) OrlixScreen1->ToggleFullScreen();
   OrlixScreen1->SetLinearFilter(true);
+  OrlixFont1->SetFont("Friday13", 30, 0);
+  OrlixFont1->SetColor(0xFFFFFFFF);
   StateTick = 0;
   IslandGroup.Active = false;
   StartMusic("menumusic");
   if (!MusicOn) StopMusic("menumusic");
+  ShareScreenOwner = std::make_unique<TShareScreen>();
+  ShareScreen = ShareScreenOwner.get();
+  ShareScreen->Load(Options.GameFolder, *ShareList, *OrlixFont3);
   AppliedFullScreen = FullScreen;
 }
 
@@ -176,13 +204,18 @@ void TForm1::FormKeyUp(int key) {
   KeyHeld[key] = false;
 }
 
-void TForm1::FormMouseDown(platform::TMouseButton button, int x, int y) {
-  (void)button;
-  (void)x;
-  (void)y;
+void TForm1::FormMouseDown(platform::TMouseButton button, int, int) {
+  if (ScreenState != ssPublisher || button != platform::TMouseButton::Left || !ShareScreen) return;
+  if (ShareScreen->Click(Options.GameFolder)) {
+    platform::TEvent close;
+    close.Type = platform::TEvent::Kind::CloseQuery;
+    HandleEvent(close);
+  }
 }
 
-bool TForm1::FormCloseQuery() { return ScreenState == ssPublisher; }
+bool TForm1::FormCloseQuery() {
+  return ScreenState == ssPublisher && (!ShareScreen || ShareScreen->Countdown == 0);
+}
 
 void TForm1::FormClose() {
   const auto url = platform::ResolveGamePath(Options.GameFolder, "play.url");
@@ -219,13 +252,23 @@ void TForm1::OrlixTimer1Timer() {
   OrlixSprite1->Move(orlix::kFirstMoveCount);
   switch (ScreenState) {
     case ssLogo: LogoFrame(); break;
+    case ssMainMenu: MainMenuFrame(); break;
+    case ssHelp: HelpFrame(); break;
+    case ssOptions: OptionsFrame(); break;
+    case ssHiScores: HiScoreFrame(); break;
+    case ssClearHiScores:
+    case ssExitDialog: DialogFrame(); break;
+    case ssPublisher: PublisherFrame(); break;
     default: break;
   }
 }
 
 void TForm1::GameTimerTimer() {
+  OrlixInput1->Update();
   switch (ScreenState) {
     case ssPlay: PlayFrame(); break;
+    case ssQuitDialog: DialogFrame(); break;
+    case ssGameOver: GameOverFrame(); break;
     case ssStageIntro: StageIntroFrame(); break;
     case ssStageComplete: StageCompleteFrame(); break;
     default: break;
@@ -239,17 +282,34 @@ void TForm1::SubmitScore() {
 void TForm1::EnterState(std::uint8_t state) {
   switch (state) {
     case ssLogo: EnterLogo(); break;
+    case ssMainMenu: EnterMainMenu(); break;
+    case ssHelp: EnterHelp(); break;
+    case ssOptions: EnterOptions(); break;
+    case ssHiScores: EnterHiScoreScreen(); break;
+    case ssQuitDialog:
+    case ssClearHiScores:
+    case ssExitDialog: EnterDialog(state); break;
+    case ssPublisher: EnterPublisher(); break;
     case ssStageIntro: EnterStageIntro(); break;
     case ssPlay: EnterPlay(); break;
     case ssStageComplete: EnterStageComplete(); break;
-    default: ScreenState = state; StateTick = 0; KeyReleased.fill(false); break;
+    case ssGameOver: EnterGameOver(); break;
+    default: break;
   }
 }
 
 void TForm1::LeaveState(std::uint8_t state) {
   switch (state) {
     case ssLogo: LeaveLogo(); break;
+    case ssMainMenu: LeaveMainMenu(); break;
+    case ssHelp: LeaveHelp(); break;
+    case ssOptions: LeaveOptions(); break;
+    case ssHiScores: LeaveHiScoreScreen(); break;
+    case ssClearHiScores: LeaveClearDialog(); break;
+    case ssExitDialog: LeaveExitDialog(); break;
+    case ssQuitDialog: LeaveQuitDialog(); break;
     case ssPlay: LeavePlay(); break;
+    case ssGameOver: LeaveGameOver(); break;
     case ssStageComplete: LeaveStageComplete(); break;
     default: break;
   }

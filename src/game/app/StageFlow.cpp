@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/OrlixFont.h"
+#include "engine/OrlixGUI.h"
 #include "engine/OrlixImageList.h"
 #include "engine/OrlixScreen.h"
 #include "engine/OrlixSprite.h"
@@ -367,6 +368,97 @@ void TForm1::StageCompleteFrame() {
 void TForm1::LeaveStageComplete() {
   MenuScreen->Dead();
   OrlixSprite1->Dead();
+}
+
+// ---- Game over -----------------------------------------------------------------------------
+
+void TForm1::EnterGameOver() {
+  KeyReleased.fill(false);
+  if (MusicOn) {
+    StopMusic("gamemusic");
+    StartMusic("losemusic");
+  }
+  HiScoreName = UnpadName(HiScoreName);
+  ScreenState = ssGameOver;
+  CaretTick = 0;
+  EnterGameOverWidgets();
+  Cursor = new TCursor(OrlixSprite1.get());
+  Cursor->Visible = false;
+  SetFontLook(*OrlixFont1, "DS Crystal", 27, 30, 30, 30);
+  const double lightX[5] = {730, 748, 295, 740, -11};
+  const double lightY[5] = {40, 40, -5, 111, 52};
+  for (int i = 0; i < 5; ++i) Lights[i] = new TLight(OrlixSprite1.get(), lightX[i], lightY[i], i + 1);
+  SetLightLayout(true);
+  SetIndicatorsVisible(*this, false);
+  TPlayer& p = *Player;
+  p.Visible = false;
+  if (p.Shield) p.Shield->Visible = false;
+  if (p.Gun) p.Gun->Visible = false;
+  if (p.Trail) p.Trail->Visible = false;
+  p.Collide = false;
+  Blood->Visible = false;
+  Blood->Back->Visible = false;
+  MenuScreen = new TMenuScreen(OrlixSprite1.get(), 120, -400, 2000, "scr_gameover", "yourscoreis", 255, true);
+  StateTick = 0;
+  Edit->Visible = false;
+  GameOverBanner = true;
+}
+
+void TForm1::GameOverFrame() {
+  if (GameOverBanner && StateTick >= -1 && StateTick < 300) {
+    for (TLight* light : Lights)
+      if (light) light->Visible = false;
+    SlidePanel(*MenuScreen);
+    ++StateTick;
+  }
+  if (StateTick == 300 && GameOverBanner) {
+    MenuScreen->SetY(140);
+    MenuScreen->SetImage(FindImage("scr_youlose"));
+    GameOverBanner = false;
+    Edit->Visible = true;
+    OrlixGUI1->FocusID = Edit->ID;
+    NameEntryActive = true;
+  }
+  if (NameEntryActive && !GameOverBanner) {
+    CaretBlink();
+    if (StateTick == 0) StateTick = 1;
+    NameEntryKeys();
+    if (KeyReleased[13]) {
+      KeyReleased[13] = false;
+      if (!Edit->Text.empty()) {
+        NameEntryActive = false;
+        HiScoreName = Edit->Text;
+        Edit->Unfocus();
+        Buttons[0]->Visible = Buttons[1]->Visible = true;
+        Edit->Visible = false;
+        Cursor->Visible = true;
+        MenuScreen->SetImage(FindImage("scr_send"));
+        MenuScreen->SetName("yourscoreis");
+      }
+    }
+  }
+  OrlixScreen1->Clear(0, 0, 0, 0);
+  OrlixScreen1->BeginScene();
+  Cursor->DoMove(1.0f);
+  OrlixSprite1->Draw();
+  if (!GameOverBanner) DrawLights(true);
+  OrlixGUI1->Draw();
+  Cursor->DoDraw();
+  if (NameEntryActive && !GameOverBanner) {
+    const std::string score = std::to_string(Score);
+    OrlixFont1->TextOut(385 - OrlixFont1->TextWidth(score) / 2, 225, score);
+  }
+  OrlixScreen1->EndScene();
+}
+
+void TForm1::LeaveGameOver() {
+  MenuScreen->Dead();
+  for (TLight*& light : Lights)
+    if (light) light->Dead();
+  Lights.fill(nullptr);
+  Cursor->Dead();
+  OrlixSprite1->Dead();
+  FreeGuiList();
 }
 
 // ---- Back to the menus ---------------------------------------------------------------------

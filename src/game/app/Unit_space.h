@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "game/app/Driver.h"
 #include "game/app/HiScores.h"
 #include "game/enemies/IslandGroup.h"
 #include "game/enemies/WaveSlots.h"
@@ -72,6 +74,7 @@ struct TStartOptions {
   int WindowScale = 1;
   bool ForceWindowed = false;
   bool AudioOff = false;
+  bool Screenshots = false;  // headless runs then draw with the software device
 };
 
 class TForm1 {
@@ -160,6 +163,8 @@ class TForm1 {
   bool Closed = false;
   // Frames delivered by either timer since start-up (the headless driver counts them).
   std::int64_t FrameCounter = 0;
+  // Pictures to write after the frame they name.
+  std::vector<TScreenshotRequest> Screenshots;
 
   // Stage flow.
   void NewGame();
@@ -188,6 +193,48 @@ class TForm1 {
   void LeaveGameOver();
   void AnswerGameOver(bool send);
   void KillAllSprites();
+
+  // Menus and dialogs (Menus.cpp).
+  void EnterMainMenu();
+  void MainMenuFrame();
+  void LeaveMainMenu();
+  void EnterOptions();
+  void OptionsFrame();
+  void LeaveOptions();
+  void RestoreOptions();
+  void EnterHelp();
+  void HelpFrame();
+  void LeaveHelp();
+  void ShowHelpPage(std::int32_t page);
+  void EnterHiScoreScreen();
+  void HiScoreFrame();
+  void LeaveHiScoreScreen();
+  void DrawHiScores();
+  void EnterDialog(std::uint8_t state);
+  void DialogFrame();
+  void LeaveExitDialog();
+  void LeaveClearDialog();
+  void LeaveQuitDialog();
+  void EnterPublisher();
+  void PublisherFrame();
+  void EnterGameOverWidgets();
+  void NameEntryKeys();
+  // Shared pieces of the menu screens.
+  orlix::TOrlixButton* MakeButton(std::int32_t slot, const std::string& image, std::int32_t x, std::int32_t y,
+                                  std::function<void()> action, bool toggle = false);
+  orlix::TOrlixEdit* MakeEdit(const std::string& image, const std::string& name, std::int32_t x, std::int32_t y,
+                              const std::string& text);
+  void NewGuiList();
+  void FreeGuiList();
+  void DrawPicture(const std::string& name, float x, float y);
+  void DrawLights(bool move);
+  void DrawRunningText();
+  void CaretBlink();
+  void SetLightLayout(bool dialog);
+  void RetirePrizePictures();
+  bool SlidePanelDown();
+  bool EscapeReleased();
+  std::unique_ptr<TShareScreen> ShareScreenOwner;
 };
 
 // ---- Unit variables --------------------------------------------------------------------

@@ -133,6 +133,7 @@ int RunWindowed(const TCommandLine& cl) {
   app.Clock = clock.get();
   {
     TForm1 form(cl.Start, *window, *clock);
+    form.Screenshots = cl.Driver.Screenshots;
     form.FormCreate();
     form.FormShow();
     app.Run();
@@ -150,10 +151,12 @@ int RunHeadlessGame(const TCommandLine& cl) {
   app.Clock = &clock;
   TStartOptions start = cl.Start;
   start.AudioOff = true;
+  start.Screenshots = !cl.Driver.Screenshots.empty();
   start.ForceWindowed = true;
   int code = 0;
   {
     TForm1 form(start, window, clock);
+    form.Screenshots = cl.Driver.Screenshots;
     form.FormCreate();
     form.FormShow();
     code = RunHeadless(form, window, clock, cl.Driver);
