@@ -128,15 +128,18 @@ TEST(SoftwareDevice, DrawModesOnKnownBackgrounds) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE("mode " + std::to_string(c.Mode));
-    TScene scene(8, 8);
+    TScene scene(16, 8);
     TImageListItem* tile = scene.AddImage("tile", Solid(4, 4, c.Source));
     scene.Screen.Initialize();
     scene.Screen.Clear((c.Background >> 16) & 0xFF, (c.Background >> 8) & 0xFF, c.Background & 0xFF, 255);
     scene.Screen.BeginScene();
     tile->DrawColored(2, 2, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, 0, c.Mode);
+    // Turned a quarter: the same pixels through the rasterizer's triangle path.
+    tile->DrawColored(10, 2, 90, 0.5f, 0.5f, 1, 1, 0xFFFFFFFF, false, false, 0, c.Mode);
     const TPixelImage out = scene.Picture();
     EXPECT_EQ(At(out, 0, 0), c.Background);
     EXPECT_EQ(At(out, 3, 3), c.Expected) << std::hex << At(out, 3, 3);
+    EXPECT_EQ(At(out, 11, 3), c.Expected) << std::hex << At(out, 11, 3);
   }
 }
 

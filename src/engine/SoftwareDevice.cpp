@@ -3,9 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orlix {
 
@@ -97,9 +102,10 @@ void SampleLinear(const TTexView& tex, const TSpan& span, int count, std::uint32
     const std::uint32_t fx = std::uint32_t(u >> 24) & 0xFF, fy = std::uint32_t(v >> 24) & 0xFF;
     const std::uint32_t* row0 = tex.Texels + y0 * tex.Width;
     const std::uint32_t* row1 = tex.Texels + y1 * tex.Width;
-    const std::uint32_t top = LerpTexel(row0[x0], row0[x1], fx);
-    const std::uint32_t bottom = LerpTexel(row1[x0], row1[x1], fx);
-    out[i] = LerpTexel(top, bottom, fy);
+    // Rows first, then columns: the order every path keeps so that all give the same bytes.
+    const std::uint32_t left = LerpTexel(row0[x0], row1[x0], fy);
+    const std::uint32_t right = LerpTexel(row0[x1], row1[x1], fy);
+    out[i] = LerpTexel(left, right, fx);
     u += span.DU;
     v += span.DV;
   }
@@ -219,6 +225,251 @@ void BlendSpan(TBlend srcBlend, TBlend dstBlend, const std::uint32_t* src, std::
   else BlendGeneric(srcBlend, dstBlend, src, dst, count);
 }
 
+// ---- Axis-aligned rows, two pixels at a time -------------------------------------------
+// Nearly every quad (sprites, backdrops, text) is an axis-aligned rectangle of one colour.
+// Its rows all read the same texture columns, so those are worked out once per quad, and
+// the pixels go through filter, colour and blend in 16-bit lanes, two at a time. The
+// arithmetic is the scalar path's, so both give the same bytes.
+
+// Texture columns of one quad; Weights holds (256 - f) four times, then f four times.
+struct TColumns {
+  std::vector<std::int32_t> X0, X1;
+  std::vector<std::array<std::int16_t, 8>> Weights;
+};
+
+void BuildColumns(const TTexView& tex, std::int64_t u, std::int64_t du, int count, TColumns& out) {
+  out.X0.resize(std::size_t(count));
+  out.X1.resize(std::size_t(count));
+  out.Weights.resize(std::size_t(count));
+  const std::int64_t mask = tex.Width - 1;
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t x0 = (u >> 32) & mask;
+    out.X0[std::size_t(i)] = std::int32_t(x0);
+    out.X1[std::size_t(i)] = std::int32_t((x0 + 1) & mask);
+    const std::int16_t f = std::int16_t((u >> 24) & 0xFF), g = std::int16_t(256 - f);
+    out.Weights[std::size_t(i)] = {g, g, g, g, f, f, f, f};
+    u += du;
+  }
+}
+
+// A texel of all zero bits leaves the destination as it is under these destination factors.
+bool ZeroSourceKeepsDestination(TBlend dst) {
+  return dst == TBlend::One || dst == TBlend::InvSrcAlpha || dst == TBlend::InvSrcColor || dst == TBlend::DestAlpha;
+}
+
+#if defined(__SSE2__)
+
+inline __m128i Div255Words(__m128i x) {
+  x = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Horizontal blend of the texel pair in the low half of `texels` (channel words).
+inline __m128i LerpColumns(__m128i texels, __m128i weights) {
+  const __m128i product = _mm_mullo_epi16(texels, weights);
+  return _mm_srli_epi16(_mm_add_epi16(product, _mm_srli_si128(product, 8)), 8);
+}
+
+// Vertical blend of two rows of channel words: (upper * w0 + lower * w1) / 256.
+inline __m128i LerpRows(__m128i upper, __m128i lower, __m128i w0, __m128i w1) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(upper, w0), _mm_mullo_epi16(lower, w1)), 8);
+}
+
+// (256 - f) for the left texel's four channels, f for the right one's.
+inline __m128i ColumnWeights(std::int64_t u) {
+  const short f = short((u >> 24) & 0xFF), g = short(256 - f);
+  return _mm_set_epi16(f, f, f, f, g, g, g, g);
+}
+
+inline bool AllZero(__m128i texels) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(texels, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// Three common modes are worked directly; the others through their two factors.
+enum class TPairBlend { Alpha, Add, AddAlpha, Generic };
+
+struct TPairShader {
+  TPairBlend Blend = TPairBlend::Alpha;
+  TBlend Source = TBlend::SrcAlpha, Destination = TBlend::InvSrcAlpha;
+  bool Modulate = false;
+  __m128i Color = _mm_setzero_si128();  // the diffuse colour as channel words, twice
+  bool SkipZero = false;
+};
+
+TPairShader MakePairShader(TBlend source, TBlend destination, TColor32 color) {
+  TPairShader shader;
+  shader.Source = source;
+  shader.Destination = destination;
+  if (source == TBlend::SrcAlpha && destination == TBlend::InvSrcAlpha) shader.Blend = TPairBlend::Alpha;
+  else if (source == TBlend::One && destination == TBlend::One) shader.Blend = TPairBlend::Add;
+  else if (source == TBlend::SrcAlpha && destination == TBlend::One) shader.Blend = TPairBlend::AddAlpha;
+  else shader.Blend = TPairBlend::Generic;
+  shader.Modulate = color != 0xFFFFFFFFu;
+  const short a = short(color >> 24), r = short((color >> 16) & 0xFF), g = short((color >> 8) & 0xFF),
+              b = short(color & 0xFF);
+  shader.Color = _mm_set_epi16(a, r, g, b, a, r, g, b);
+  shader.SkipZero = ZeroSourceKeepsDestination(destination);
+  return shader;
+}
+
+inline __m128i GenericFactor(TBlend blend, __m128i source, __m128i alpha, __m128i destination) {
+  const __m128i full = _mm_set1_epi16(255);
+  switch (blend) {
+    case TBlend::Zero:
+    case TBlend::InvDestAlpha: return _mm_setzero_si128();
+    case TBlend::One:
+    case TBlend::DestAlpha: return full;
+    case TBlend::SrcColor: return source;
+    case TBlend::InvSrcColor: return _mm_sub_epi16(full, source);
+    case TBlend::SrcAlpha: return alpha;
+    case TBlend::InvSrcAlpha: return _mm_sub_epi16(full, alpha);
+    case TBlend::DestColor: return destination;
+    case TBlend::InvDestColor: return _mm_sub_epi16(full, destination);
+  }
+  return full;
+}
+
+// Colour and blend of two texels (channel words, pixel i low) onto out[0..1] (out[0] alone
+// when single).
+template <TPairBlend Blend>
+inline void FinishPair(__m128i texels, const TPairShader& shader, std::uint32_t* out, bool single) {
+  const __m128i zero = _mm_setzero_si128();
+  if (shader.Modulate) texels = Div255Words(_mm_mullo_epi16(texels, shader.Color));
+  const __m128i target = single ? _mm_cvtsi32_si128(int(out[0])) : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
+  const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(texels, 0xFF), 0xFF);
+  __m128i result;
+  if constexpr (Blend == TPairBlend::Alpha) {
+    const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    const __m128i sum =
+        _mm_add_epi16(_mm_mullo_epi16(texels, alpha), _mm_mullo_epi16(_mm_unpacklo_epi8(target, zero), inverse));
+    result = _mm_packus_epi16(Div255Words(sum), zero);
+  } else if constexpr (Blend == TPairBlend::Add) {
+    result = _mm_adds_epu8(_mm_packus_epi16(texels, zero), target);
+  } else if constexpr (Blend == TPairBlend::AddAlpha) {
+    result = _mm_adds_epu8(_mm_packus_epi16(Div255Words(_mm_mullo_epi16(texels, alpha)), zero), target);
+  } else {
+    const __m128i destination = _mm_unpacklo_epi8(target, zero);
+    const __m128i s = _mm_mullo_epi16(texels, GenericFactor(shader.Source, texels, alpha, destination));
+    const __m128i d = _mm_mullo_epi16(destination, GenericFactor(shader.Destination, texels, alpha, destination));
+    __m128i sum = _mm_adds_epu16(s, d);
+    sum = _mm_sub_epi16(sum, _mm_subs_epu16(sum, _mm_set1_epi16(short(65025))));  // at most 255 * 255
+    result = _mm_packus_epi16(Div255Words(sum), zero);
+  }
+  result = _mm_or_si128(result, _mm_set1_epi32(int(0xFF000000u)));
+  if (single) out[0] = std::uint32_t(_mm_cvtsi128_si32(result));
+  else _mm_storel_epi64(reinterpret_cast<__m128i*>(out), result);
+}
+
+struct TRowJob {
+  const std::uint32_t* Texels;  // the texel row, or for filtering the two rows already mixed
+  std::uint32_t* Target;
+  int Count;
+};
+
+// The two texel rows a filtered row reads, mixed by their weight (256 - f, f), over the
+// columns [first, last].
+void MixRows(const std::uint32_t* upper, const std::uint32_t* lower, int weight, int first, int last,
+             std::uint32_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i w0 = _mm_set1_epi16(short(256 - weight)), w1 = _mm_set1_epi16(short(weight));
+  int c = first;
+  for (; c + 3 <= last; c += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + c));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + c));
+    const __m128i low = LerpRows(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), w0, w1);
+    const __m128i high = LerpRows(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), w0, w1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), _mm_packus_epi16(low, high));
+  }
+  for (; c <= last; ++c) out[c] = LerpTexel(upper[c], lower[c], std::uint32_t(weight));
+}
+
+// One row of an axis-aligned quad: columns from the quad's table.
+template <bool Linear, TPairBlend Blend>
+void ShadeRow(const TColumns& columns, const TRowJob& job, const TPairShader& shader) {
+  const __m128i zero = _mm_setzero_si128();
+  const std::int32_t* x0 = columns.X0.data();
+  const std::int32_t* x1 = columns.X1.data();
+  const std::uint32_t* row = job.Texels;
+  for (int i = 0; i < job.Count; i += 2) {
+    const bool single = i + 1 == job.Count;  // an odd last pixel is worked as a pair with itself
+    const int j = single ? i : i + 1;
+    __m128i texels;
+    if constexpr (Linear) {
+      const __m128i mixed = _mm_set_epi32(int(row[x1[j]]), int(row[x0[j]]), int(row[x1[i]]), int(row[x0[i]]));
+      if (shader.SkipZero && AllZero(mixed)) continue;
+      const __m128i wi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.Weights[std::size_t(i)].data()));
+      const __m128i wj = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.Weights[std::size_t(j)].data()));
+      texels = _mm_unpacklo_epi64(LerpColumns(_mm_unpacklo_epi8(mixed, zero), wi),
+                                  LerpColumns(_mm_unpackhi_epi8(mixed, zero), wj));
+    } else {
+      const __m128i pair = _mm_set_epi32(0, 0, int(row[x0[j]]), int(row[x0[i]]));
+      if (shader.SkipZero && AllZero(pair)) continue;
+      texels = _mm_unpacklo_epi8(pair, zero);
+    }
+    FinishPair<Blend>(texels, shader, job.Target + i, single);
+  }
+}
+
+// One span of a turned or stretched triangle: both texture coordinates move along it.
+template <bool Linear, TPairBlend Blend>
+void ShadeSlantedSpan(const TTexView& tex, const TSpan& span, int count, std::uint32_t* target,
+                      const TPairShader& shader) {
+  const __m128i zero = _mm_setzero_si128();
+  const std::int64_t maskU = tex.Width - 1, maskV = tex.Height - 1;
+  const std::uint32_t* texels0 = tex.Texels;
+  std::int64_t u = span.U, v = span.V;
+  for (int i = 0; i < count; i += 2, u += 2 * span.DU, v += 2 * span.DV) {
+    const bool single = i + 1 == count;
+    const std::int64_t uj = single ? u : u + span.DU, vj = single ? v : v + span.DV;
+    const std::int64_t xi = (u >> 32) & maskU, yi = (v >> 32) & maskV;
+    const std::int64_t xj = (uj >> 32) & maskU, yj = (vj >> 32) & maskV;
+    __m128i texels;
+    if constexpr (Linear) {
+      const std::uint32_t* ri0 = texels0 + yi * tex.Width;
+      const std::uint32_t* ri1 = texels0 + ((yi + 1) & maskV) * tex.Width;
+      const std::uint32_t* rj0 = texels0 + yj * tex.Width;
+      const std::uint32_t* rj1 = texels0 + ((yj + 1) & maskV) * tex.Width;
+      const std::int64_t xi1 = (xi + 1) & maskU, xj1 = (xj + 1) & maskU;
+      const __m128i top = _mm_set_epi32(int(rj0[xj1]), int(rj0[xj]), int(ri0[xi1]), int(ri0[xi]));
+      const __m128i bottom = _mm_set_epi32(int(rj1[xj1]), int(rj1[xj]), int(ri1[xi1]), int(ri1[xi]));
+      if (shader.SkipZero && AllZero(_mm_or_si128(top, bottom))) continue;
+      const __m128i wyi0 = _mm_set1_epi16(short(256 - ((v >> 24) & 0xFF))), wyi1 = _mm_set1_epi16(short((v >> 24) & 0xFF));
+      const __m128i wyj0 = _mm_set1_epi16(short(256 - ((vj >> 24) & 0xFF))), wyj1 = _mm_set1_epi16(short((vj >> 24) & 0xFF));
+      const __m128i mixedI = LerpRows(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), wyi0, wyi1);
+      const __m128i mixedJ = LerpRows(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), wyj0, wyj1);
+      texels = _mm_unpacklo_epi64(LerpColumns(mixedI, ColumnWeights(u)), LerpColumns(mixedJ, ColumnWeights(uj)));
+    } else {
+      const __m128i pair = _mm_set_epi32(0, 0, int(texels0[yj * tex.Width + xj]), int(texels0[yi * tex.Width + xi]));
+      if (shader.SkipZero && AllZero(pair)) continue;
+      texels = _mm_unpacklo_epi8(pair, zero);
+    }
+    FinishPair<Blend>(texels, shader, target + i, single);
+  }
+}
+
+template <bool Linear>
+void ShadeRowFor(const TColumns& columns, const TRowJob& job, const TPairShader& shader) {
+  switch (shader.Blend) {
+    case TPairBlend::Alpha: ShadeRow<Linear, TPairBlend::Alpha>(columns, job, shader); break;
+    case TPairBlend::Add: ShadeRow<Linear, TPairBlend::Add>(columns, job, shader); break;
+    case TPairBlend::AddAlpha: ShadeRow<Linear, TPairBlend::AddAlpha>(columns, job, shader); break;
+    case TPairBlend::Generic: ShadeRow<Linear, TPairBlend::Generic>(columns, job, shader); break;
+  }
+}
+
+template <bool Linear>
+void ShadeSlantedSpanFor(const TTexView& tex, const TSpan& span, int count, std::uint32_t* target,
+                         const TPairShader& shader) {
+  switch (shader.Blend) {
+    case TPairBlend::Alpha: ShadeSlantedSpan<Linear, TPairBlend::Alpha>(tex, span, count, target, shader); break;
+    case TPairBlend::Add: ShadeSlantedSpan<Linear, TPairBlend::Add>(tex, span, count, target, shader); break;
+    case TPairBlend::AddAlpha: ShadeSlantedSpan<Linear, TPairBlend::AddAlpha>(tex, span, count, target, shader); break;
+    case TPairBlend::Generic: ShadeSlantedSpan<Linear, TPairBlend::Generic>(tex, span, count, target, shader); break;
+  }
+}
+
+#endif  // __SSE2__
+
 // ---- Rasterizer ------------------------------------------------------------------------
 // Direct3D-style pre-transformed vertices: pixel centres at whole coordinates, top-left fill
 // rule (a centre on a left or top edge is inside, on a right or bottom edge outside).
@@ -257,12 +508,24 @@ class TRasterizer {
 
  private:
   std::vector<std::uint32_t> Scratch_;
+  TColumns Columns_;
+  std::vector<std::uint32_t> MixedRow_;
   void ShadeSpan(int x, int y, int count, const TSpan& span);
   bool DrawRectangle(const TVtx v[4]);
+  void FillRectangle(int left, int right, int top, int bottom, TSpan span, double v0, double y0, double dv);
 };
 
 void TRasterizer::ShadeSpan(int x, int y, int count, const TSpan& span) {
   if (count <= 0) return;
+#if defined(__SSE2__)
+  if (Texture.Texels && span.ConstantColor) {
+    const TPairShader shader = MakePairShader(SrcBlend, DestBlend, span.Color);
+    std::uint32_t* target = Target + std::size_t(y) * Width + x;
+    if (Linear) ShadeSlantedSpanFor<true>(Texture, span, count, target, shader);
+    else ShadeSlantedSpanFor<false>(Texture, span, count, target, shader);
+    return;
+  }
+#endif
   if (Scratch_.size() < std::size_t(count)) Scratch_.resize(std::size_t(count));
   std::uint32_t* pixels = Scratch_.data();
   if (!Texture.Texels) std::fill(pixels, pixels + count, 0xFFFFFFFFu);  // no texture: diffuse only
@@ -300,11 +563,57 @@ bool TRasterizer::DrawRectangle(const TVtx v[4]) {
   span.Color = PackColor(int(v[0].A), int(v[0].R), int(v[0].G), int(v[0].B));
   span.U = ToFixed(u0 + (left + kSampleOffset - x0) * du);
   span.DU = ToFixed(du);
+  FillRectangle(left, right, top, bottom, span, v0, y0, dv);
+  return true;
+}
+
+void TRasterizer::FillRectangle(int left, int right, int top, int bottom, TSpan span, double v0, double y0, double dv) {
+  const int count = right - left;
+#if defined(__SSE2__)
+  if (Texture.Texels) {
+    BuildColumns(Texture, span.U, span.DU, count, Columns_);
+    const TPairShader shader = MakePairShader(SrcBlend, DestBlend, span.Color);
+    // The texture columns the quad reads, as unwrapped texel numbers, then as one or two
+    // stretches of the texture row.
+    const std::int64_t uLast = span.U + std::int64_t(count - 1) * span.DU;
+    const std::int64_t lowest = std::min(span.U, uLast) >> 32, highest = (std::max(span.U, uLast) >> 32) + 1;
+    const int maskU = Texture.Width - 1;
+    int firstA = 0, lastA = maskU, firstB = 0, lastB = -1;
+    if (highest - lowest < maskU) {
+      firstA = int(lowest & maskU);
+      lastA = int(highest & maskU);
+      if (firstA > lastA) {  // runs over the right edge and on from the left
+        lastB = lastA;
+        lastA = maskU;
+      }
+    }
+    if (Linear && MixedRow_.size() < std::size_t(Texture.Width)) MixedRow_.resize(std::size_t(Texture.Width));
+    const std::int64_t maskV = Texture.Height - 1;
+    for (int y = top; y < bottom; ++y) {
+      const std::int64_t v = ToFixed(v0 + (y + kSampleOffset - y0) * dv);
+      const std::int64_t row = (v >> 32) & maskV;
+      TRowJob job;
+      job.Texels = Texture.Texels + row * Texture.Width;
+      job.Target = Target + std::size_t(y) * Width + left;
+      job.Count = count;
+      if (Linear) {
+        const std::uint32_t* lower = Texture.Texels + ((row + 1) & maskV) * Texture.Width;
+        const int weight = int((v >> 24) & 0xFF);
+        MixRows(job.Texels, lower, weight, firstA, lastA, MixedRow_.data());
+        MixRows(job.Texels, lower, weight, firstB, lastB, MixedRow_.data());
+        job.Texels = MixedRow_.data();
+        ShadeRowFor<true>(Columns_, job, shader);
+      } else {
+        ShadeRowFor<false>(Columns_, job, shader);
+      }
+    }
+    return;
+  }
+#endif
   for (int y = top; y < bottom; ++y) {
     span.V = ToFixed(v0 + (y + kSampleOffset - y0) * dv);
-    ShadeSpan(left, y, right - left, span);
+    ShadeSpan(left, y, count, span);
   }
-  return true;
 }
 
 void TRasterizer::DrawQuad(const TVtx v[4]) {

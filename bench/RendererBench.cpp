@@ -1,0 +1,132 @@
+// Drawing speed of the two real devices. Goals: a typical play frame on the software device
+// (three full-screen backdrop layers and 150 sprites of 32-128 pixels in mixed draw modes,
+// linear filtering as the game sets it) under 8 ms; 2,000 quads through the OpenGL device
+// under 1 ms of CPU time per frame.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/GLDevice.h"
+#include "engine/OrlixImageList.h"
+#include "engine/OrlixScreen.h"
+#include "engine/SoftwareDevice.h"
+
+using namespace orlix;
+
+namespace {
+
+// Deterministic pictures: an opaque backdrop, star layers that are mostly transparent, and
+// sprite sheets with soft edges.
+TPixelImage MakePicture(int width, int height, int kind) {
+  TPixelImage image;
+  image.Width = width;
+  image.Height = height;
+  std::uint32_t seed = 12345u + std::uint32_t(kind);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      seed = seed * 134775813u + 1u;
+      const std::uint32_t rgb = (seed >> 8) & 0x00FFFFFFu;
+      std::uint32_t alpha = 255;
+      if (kind == 1) alpha = (seed >> 28) == 0 ? 255 : 0;  // stars: one pixel in sixteen
+      if (kind == 2) {  // a round sprite with a soft rim
+        const int dx = 2 * x - width, dy = 2 * y - height;
+        const int r2 = dx * dx + dy * dy, limit = width * width;
+        alpha = r2 > limit ? 0 : (r2 > limit * 3 / 4 ? 128 : 255);
+      }
+      image.Pixels.push_back((alpha << 24) | rgb);
+    }
+  return image;
+}
+
+struct TBenchScene {
+  TOrlixScreen Screen;
+  TOrlixImageList List;
+  std::vector<TImageListItem*> Backdrops, Sprites;
+
+  explicit TBenchScene(TDeviceFactory factory) {
+    Screen.DeviceFactory = std::move(factory);
+    List.OrlixScreen = &Screen;
+    Screen.Components.push_back(&List);
+    for (int i = 0; i < 3; ++i) Backdrops.push_back(Add(MakePicture(800, 600, i == 0 ? 0 : 1)));
+    for (int size : {32, 48, 64, 96, 128}) Sprites.push_back(Add(MakePicture(size, size, 2)));
+    Screen.Initialize();
+    Screen.SetLinearFilter(true);
+  }
+  ~TBenchScene() { Screen.Release(); }
+
+  TImageListItem* Add(const TPixelImage& picture) {
+    TImageListItem* item = List.ImageList.Add();
+    item->SetPicture(picture);
+    return item;
+  }
+
+  void PlayFrame() {
+    Screen.Clear(0, 0, 0, 0);
+    Screen.BeginScene();
+    for (TImageListItem* backdrop : Backdrops) backdrop->DrawAlpha(0, 0, 0, 0, 0, 1, 1, 255, 255, 255, 255, false, 1, 0);
+    static constexpr int kModes[] = {0, 0, 0, 1, 2, 0, 0, 2, 5, 0};
+    for (int i = 0; i < 150; ++i) {
+      TImageListItem* sprite = Sprites[std::size_t(i) % Sprites.size()];
+      const float x = float((i * 97) % 760), y = float((i * 53) % 560);
+      const float angle = i % 4 == 0 ? float(i * 7 % 360) : 0.0f;
+      sprite->DrawColored(x, y, angle, 0.5f, 0.5f, 1, 1, i % 3 ? 0xFFFFFFFF : 0xC0FF8080, false, i % 5 == 0, 0,
+                          kModes[i % 10]);
+    }
+    Screen.EndScene();
+  }
+};
+
+void SoftwarePlayFrame(benchmark::State& state) {
+  TBenchScene scene([](TDeviceType, const TPresentParameters& params, std::string&) {
+    return CreateSoftwareDevice(params, nullptr);
+  });
+  for (auto _ : state) scene.PlayFrame();
+}
+BENCHMARK(SoftwarePlayFrame)->Unit(benchmark::kMillisecond);
+
+// 2,000 quads in runs of one texture and mode, as sprites of a kind come in a row; CPU time
+// of submitting them, the GL work itself is finished outside the timing.
+void GLQuads(benchmark::State& state) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no video");
+    return;
+  }
+  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 800, 600, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  std::string error;
+  if (!window || !CreateGLDevice(TPresentParameters{}, window, error)) {
+    state.SkipWithError(("no OpenGL 3.3: " + error).c_str());
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return;
+  }
+  {
+    TBenchScene scene([window](TDeviceType, const TPresentParameters& params, std::string& e) {
+      return CreateGLDevice(params, window, e);
+    });
+    IOrlixDevice* device = scene.Screen.Device();
+    for (auto _ : state) {
+      scene.Screen.Clear(0, 0, 0, 0);
+      scene.Screen.BeginScene();
+      for (int i = 0; i < 2000; ++i) {
+        TImageListItem* sprite = scene.Sprites[std::size_t(i / 50) % scene.Sprites.size()];
+        sprite->DrawColored(float((i * 97) % 760), float((i * 53) % 560), float(i % 4 == 0 ? i % 360 : 0), 0.5f, 0.5f,
+                            1, 1, 0xFFFFFFFF, false, false, 0, (i / 250) % 2);
+      }
+      device->EndScene();  // hands the last batch to GL
+      state.PauseTiming();
+      glFinish();
+      state.ResumeTiming();
+    }
+    scene.Screen.EndScene();
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK(GLQuads)->Unit(benchmark::kMillisecond);
+
+}  // namespace
