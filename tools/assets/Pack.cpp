@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "AssetTypes.h"
 #include "engine/OrlixDataFile.h"
@@ -176,12 +177,24 @@ bool DrawPanel(cairo_t* cr, const TPanel& panel, std::string& error) {
 }  // namespace
 
 bool PackDataFile(const std::vector<TArtImage>& images, const std::filesystem::path& path, std::string& error) {
+  std::set<std::string> names;
+  for (const TArtImage& image : images) {
+    if (!names.insert(image.Name).second) {
+      error = "image \"" + image.Name + "\" appears twice; the game would only ever find the first";
+      return false;
+    }
+  }
   std::vector<orlix::TDataFileItem> items(images.size());
   for (std::size_t i = 0; i < images.size(); ++i) {
     orlix::TDataFileItem& item = items[i];
     item.Name = images[i].Name;
     item.Picture.ClassName = "TPNGObject";
-    if (!EncodeImage(images[i], item.Picture.Data, error)) return false;
+    // The pixel test counts any non-zero value as solid, so fully transparent pixels must be
+    // stored as 0 whatever colour the drawing left in them.
+    TArtImage cleared = images[i];
+    for (std::uint32_t& pixel : cleared.Picture.Pixels)
+      if ((pixel >> 24) == 0) pixel = 0;
+    if (!EncodeImage(cleared, item.Picture.Data, error)) return false;
     item.TileWidth = images[i].TileWidth;
     item.TileHeight = images[i].TileHeight;
     // Transparency comes from the pictures' alpha: no colour key.
