@@ -1,0 +1,151 @@
+// Recorded input scripts replayed by the real game, headless, checked against its state dump.
+// Each script names its run in comment lines:
+//   # frames: N            frames to run (required)
+//   # seed: S              random seed (default 1)
+//   # expect: key=value    a line the final dump must hold
+//   # expect-config: what  Config.cfg afterwards: "hiscore N NAME", "hiscore-any NAME", "music on|off",
+//                          "sound on|off",
+//                          "fullscreen on|off", "player NAME"
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/app/Config.h"
+
+namespace fs = std::filesystem;
+using namespace quenrax;
+
+namespace {
+
+const fs::path kBinary = fs::path(QUENRAX_BINARY_DIR) / "quenrax";
+const fs::path kScripts = fs::path(QUENRAX_SOURCE_DIR) / "tests" / "e2e";
+
+struct TScriptHeader {
+  long Frames = 0;
+  long Seed = 1;
+  std::vector<std::string> Expect;
+  std::vector<std::string> ExpectConfig;
+};
+
+TScriptHeader ReadHeader(const fs::path& script) {
+  TScriptHeader header;
+  std::ifstream in(script);
+  std::string line;
+  auto value = [&line](const char* key, std::string& out) {
+    const std::string prefix = std::string("# ") + key + ":";
+    if (line.rfind(prefix, 0) != 0) return false;
+    out = line.substr(prefix.size());
+    out.erase(0, out.find_first_not_of(' '));
+    return true;
+  };
+  while (std::getline(in, line)) {
+    std::string v;
+    if (value("frames", v)) header.Frames = std::stol(v);
+    else if (value("seed", v)) header.Seed = std::stol(v);
+    else if (value("expect", v)) header.Expect.push_back(v);
+    else if (value("expect-config", v)) header.ExpectConfig.push_back(v);
+  }
+  return header;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the game on a script; returns the exit code and fills the final dump.
+int RunScript(const fs::path& script, const TScriptHeader& header, const fs::path& work, std::string& dump,
+              long dumpEvery = 0) {
+  fs::remove_all(work);
+  fs::create_directories(work / "config");
+  const fs::path out = work / "dump.txt";
+  std::ostringstream command;
+  command << kBinary << " --headless --frames " << header.Frames << " --seed " << header.Seed << " --input "
+          << script << " --game-dir " << fs::path(QUENRAX_BINARY_DIR) << " --config-dir " << (work / "config")
+          << " --dump-state " << out;
+  if (dumpEvery > 0) command << " --dump-every " << dumpEvery;
+  command << " 2>" << (work / "stderr.txt");
+  const int status = std::system(command.str().c_str());
+  dump = ReadText(out);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void CheckConfig(const std::string& what, const TConfigData& config) {
+  std::istringstream in(what);
+  std::string kind, a, b;
+  in >> kind >> a >> b;
+  if (kind == "hiscore-any") {
+    bool found = false;
+    for (const auto& entry : config.HiScores) found = found || UnpadName(entry.Name) == a;
+    EXPECT_TRUE(found) << what;
+  } else if (kind == "hiscore") {
+    const int place = std::stoi(a);
+    EXPECT_EQ(UnpadName(config.HiScores[place - 1].Name), b) << what;
+  } else if (kind == "player") {
+    EXPECT_EQ(UnpadName(config.PlayerName), a) << what;
+  } else {
+    const bool on = a == "on";
+    if (kind == "music") EXPECT_EQ(config.MusicOn, on) << what;
+    else if (kind == "sound") EXPECT_EQ(config.SoundOn, on) << what;
+    else if (kind == "fullscreen") EXPECT_EQ(config.FullScreen, on) << what;
+    else ADD_FAILURE() << "unknown expectation: " << what;
+  }
+}
+
+class EndToEnd : public ::testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+TEST_P(EndToEnd, ScriptReachesItsExpectedState) {
+  const fs::path script = kScripts / (GetParam() + ".txt");
+  const TScriptHeader header = ReadHeader(script);
+  ASSERT_GT(header.Frames, 0) << "the script names no frame count";
+  const fs::path work = fs::temp_directory_path() / ("quenrax-e2e-" + GetParam());
+  std::string dump;
+  ASSERT_EQ(RunScript(script, header, work, dump), 0) << ReadText(work / "stderr.txt");
+  for (const auto& line : header.Expect)
+    EXPECT_NE(dump.find(line + "\n"), std::string::npos) << "missing " << line << " in\n" << dump;
+  if (!header.ExpectConfig.empty()) {
+    const TConfigData config = LoadConfig(work / "config" / ConfigFileName, TConfigData{});
+    for (const auto& what : header.ExpectConfig) CheckConfig(what, config);
+  }
+  fs::remove_all(work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, EndToEnd, ::testing::Values(
+    "logo_to_menu_at_385", "new_game_intro_then_play", "esc_freezes_play_and_resumes",
+    "quit_dialog_yes_returns_to_menu", "options_cancel_keeps_old_values", "stage1_completes_into_stage2_intro",
+    "last_life_lost_enters_game_over", "name_entry_latin_letters_enters_table"));
+
+TEST(EndToEndDeterminism, SameSeedAndInputGiveTheSameGame) {
+  const fs::path script = kScripts / "new_game_intro_then_play.txt";
+  TScriptHeader header = ReadHeader(script);
+  header.Frames += 2000;  // well into play
+  std::string first, second;
+  const fs::path work = fs::temp_directory_path() / "quenrax-e2e-determinism";
+  ASSERT_EQ(RunScript(script, header, work, first, 250), 0);
+  ASSERT_EQ(RunScript(script, header, work, second, 250), 0);
+  EXPECT_GT(first.size(), 1000u);
+  EXPECT_EQ(first, second);
+  fs::remove_all(work);
+}
+
+TEST(EndToEndDriver, WaitTimeoutFailsTheRun) {
+  const fs::path work = fs::temp_directory_path() / "quenrax-e2e-timeout";
+  fs::create_directories(work);
+  const fs::path script = work / "never.txt";
+  std::ofstream(script) << "wait state 12 timeout 50\n";
+  TScriptHeader header;
+  header.Frames = 200;
+  std::string dump;
+  EXPECT_EQ(RunScript(script, header, work / "run", dump), 3);
+  fs::remove_all(work);
+}
