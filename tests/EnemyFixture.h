@@ -1,0 +1,129 @@
+// A headless form with hand-made images of the game's tile sizes and pattern counts, a player
+// in play and the stage's bottom wall, for the tests of enemies, ground targets and meteorites.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/OrlixApplication.h"
+#include "engine/OrlixImageList.h"
+#include "engine/OrlixScreen.h"
+#include "engine/OrlixSprite.h"
+#include "game/app/Random.h"
+#include "game/app/Unit_space.h"
+#include "game/effects/Scenery.h"
+#include "game/player/Player.h"
+
+namespace quenrax::test {
+
+class EnemyFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetUnitVariables();
+    RandSeed = 12345;
+    form_ = std::make_unique<TForm1>(TStartOptions{}, window_, clock_);
+    struct TImage {
+      const char* Name;
+      int TileWidth, TileHeight, Patterns;
+    };
+    const TImage images[] = {
+        {"player", 120, 100, 5},       {"playerguns", 124, 100, 3},   {"shield", 128, 130, 5},
+        {"shleif", 32, 64, 16},        {"playerpula", 10, 24, 1},     {"playerpula2", 6, 40, 1},
+        {"playerpula3", 26, 26, 2},    {"shootfire", 24, 24, 4},      {"blood", 103, 12, 1},
+        {"bloodback", 105, 14, 1},     {"priz1", 48, 48, 9},          {"priz2", 48, 48, 9},
+        {"priz3", 48, 48, 9},          {"prizshield", 48, 48, 9},     {"heart", 48, 48, 9},
+        {"prizlife", 48, 48, 9},       {"money1", 48, 48, 7},         {"money2", 48, 48, 7},
+        {"money3", 48, 48, 7},         {"exploid", 96, 96, 10},       {"exploidsmall", 32, 32, 10},
+        {"megaexplose1", 192, 192, 9}, {"exp1", 96, 96, 10},          {"exp2", 96, 96, 10},
+        {"exp3", 96, 96, 10},          {"exploidsmall2", 48, 48, 10}, {"exploidsmall3", 24, 24, 10},
+        {"lastwall", 2048, 64, 1},     {"enemyship4", 56, 48, 5},     {"enemyship1", 72, 64, 5},
+        {"enemyship3", 84, 72, 5},     {"enemyship2", 104, 88, 5},    {"scanarea", 160, 240, 1},
+        {"enemyshot1", 10, 10, 1},     {"enemyshot2", 12, 12, 1},     {"enemyshot3", 20, 20, 2},
+        {"station1", 200, 160, 4},     {"station2", 200, 160, 4},     {"station3", 200, 160, 4},
+        {"megastation1", 360, 280, 5}, {"megastation2", 360, 280, 5}, {"megastation3", 360, 280, 5},
+        {"fortpushki", 32, 32, 4},     {"islandround", 160, 180, 1},  {"ostrovbok", 160, 180, 3},
+        {"meteorit", 64, 64, 10},      {"firemeteorit", 64, 64, 10},  {"icemeteorit", 64, 64, 10},
+        {"fireshleif", 64, 152, 16},   {"iceshleif", 40, 112, 16},    {"fish", 20, 32, 6},
+        {"kometa", 64, 128, 16},
+    };
+    for (const TImage& image : images) AddImage(image.Name, image.TileWidth, image.TileHeight, image.Patterns);
+    form_->CarriedHealth = 100;
+    Lives = 3;  // a hit must not end the game
+    form_->PatternLimit1 = 600;
+    form_->PatternLimit2 = 960;
+    form_->StationFireInterval = 100;
+    form_->MegaStationFireInterval = 100;
+    form_->IslandFireInterval = 150;
+    MakePlayer();
+    LastWall = new TLastWall(&Engine(), 850);
+  }
+
+  void TearDown() override {
+    // The image lists go before the screen that would tell them it is leaving.
+    form_->OrlixScreen1->Components.clear();
+    form_.reset();
+    orlix::Application() = orlix::TApplication{};
+    ResetUnitVariables();
+  }
+
+  // One row of patterns.
+  orlix::TImageListItem* AddImage(const std::string& name, int tileWidth, int tileHeight, int patterns) {
+    orlix::TImageListItem* item = form_->OrlixImageList1->ImageList.Add();
+    item->Name = name;
+    item->ImageWidth = tileWidth * patterns;
+    item->ImageHeight = tileHeight;
+    item->TileWidth = tileWidth;
+    item->TileHeight = tileHeight;
+    item->PatternColumns = patterns;
+    item->PatternRows = 1;
+    return item;
+  }
+
+  orlix::TOrlixSprite& Engine() { return *form_->OrlixSprite1; }
+
+  // A player in play at (x, y), kept in Player, with a stage long enough for the tests.
+  TPlayer* MakePlayer(double x = 350, double y = 380) {
+    Player = new TPlayer(&Engine(), x, y);
+    Player->StageLength = 1000;
+    Player->StageDistance = 0;
+    return Player;
+  }
+
+  // Live (not dead) sprites of class T in the engine, in list order.
+  template <class T>
+  std::vector<T*> Live() {
+    std::vector<T*> found;
+    for (int i = 0; i < Engine().Count(); ++i)
+      if (auto* s = dynamic_cast<T*>(Engine().Items(i)); s && !s->Deaded) found.push_back(s);
+    return found;
+  }
+
+  template <class T>
+  int CountLive() {
+    return int(Live<T>().size());
+  }
+
+  // Marks every sprite of class T dead and frees the dead.
+  template <class T>
+  void Clear() {
+    for (T* s : Live<T>()) s->Dead();
+    Engine().Dead();
+  }
+
+  // The seed that makes the next Random(n) return r.
+  static std::uint32_t SeedFor(std::int32_t r, std::int32_t n) {
+    // Smallest next seed s' with (s' * n) >> 32 == r, then one step of the generator backwards.
+    const std::uint64_t next = ((std::uint64_t(r) << 32) + std::uint64_t(n) - 1) / std::uint64_t(n);
+    std::uint32_t inverse = 1;  // of 134775813 modulo 2^32, by Newton's iteration
+    for (int i = 0; i < 5; ++i) inverse *= 2u - 134775813u * inverse;
+    return (std::uint32_t(next) - 1u) * inverse;
+  }
+
+  platform::THeadlessWindow window_;
+  platform::TVirtualClock clock_;
+  std::unique_ptr<TForm1> form_;
+};
+
+}  // namespace quenrax::test
