@@ -76,7 +76,7 @@ struct TEffectCase {
   double MinSeconds, MaxSeconds;
 };
 
-// Lengths from the sound catalogue.
+// The length range each effect is designed for.
 const TEffectCase kEffects[] = {
     {"BULLET06.wav", 0.06, 0.12},  {"fly_fire.wav", 0.15, 0.25},  {"fire.wav", 0.15, 0.30},
     {"laser_s.wav", 0.08, 0.18},   {"laser.wav", 0.15, 0.25},     {"explode1.wav", 0.6, 1.0},
@@ -84,7 +84,7 @@ const TEffectCase kEffects[] = {
     {"CLICK4.wav", 0.15, 0.30},    {"MUS_36.wav", 2.5, 4.0},      {"intro.wav", 1.5, 2.0},
 };
 
-TEST(AudioContent, EffectsAreMonoPcmOfCatalogueLengthWithHeadroom) {
+TEST(AudioContent, EffectsAreMonoPcmOfDesignedLengthWithHeadroom) {
   for (const auto& c : kEffects) {
     SCOPED_TRACE(c.File);
     const TWav wav = ReadWav(kSounds / c.File);
