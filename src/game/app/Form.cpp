@@ -96,8 +96,10 @@ TForm1::TForm1(const TStartOptions& options, platform::IWindow& window, platform
 }
 
 TForm1::~TForm1() {
-  // Sprites go before the image lists they draw from.
+  // Sprites go before the image lists they draw from; widget lists before the GUI.
   OrlixSprite1.reset();
+  FreeGuiList();
+  FreeRetiredGuiLists();
   orlix::Application().OnEvent = nullptr;
   orlix::Application().OnPreview = nullptr;
   if (Form1 == this) Form1 = nullptr;
@@ -249,6 +251,7 @@ void TForm1::HandleEvent(const platform::TEvent& event) {
 // ---- Frames ------------------------------------------------------------------------------
 
 void TForm1::OrlixTimer1Timer() {
+  FreeRetiredGuiLists();
   OrlixSprite1->Move(orlix::kFirstMoveCount);
   switch (ScreenState) {
     case ssLogo: LogoFrame(); break;
@@ -264,6 +267,7 @@ void TForm1::OrlixTimer1Timer() {
 }
 
 void TForm1::GameTimerTimer() {
+  FreeRetiredGuiLists();
   OrlixInput1->Update();
   switch (ScreenState) {
     case ssPlay: PlayFrame(); break;

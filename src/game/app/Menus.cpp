@@ -62,8 +62,14 @@ void TForm1::NewGuiList() {
   Edit = nullptr;
 }
 
+// A screen's list is usually freed by one of its own buttons' actions, while the GUI is still
+// inside that button's click: the list is put away hidden and freed before the next frame.
 void TForm1::FreeGuiList() {
-  delete GuiList;
+  if (GuiList) {
+    GuiList->Visible = false;
+    GuiList->Enabled = false;
+    RetiredGuiLists.push_back(GuiList);
+  }
   GuiList = nullptr;
   Buttons.fill(nullptr);
   Edit = nullptr;
@@ -114,6 +120,11 @@ orlix::TOrlixEdit* TForm1::MakeEdit(const std::string& image, const std::string&
   edit->Text = text;
   Edit = edit;
   return edit;
+}
+
+void TForm1::FreeRetiredGuiLists() {
+  for (orlix::TOrlixGUIList* list : RetiredGuiLists) delete list;
+  RetiredGuiLists.clear();
 }
 
 void TForm1::DrawPicture(const std::string& name, float x, float y) {

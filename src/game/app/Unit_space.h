@@ -226,6 +226,8 @@ class TForm1 {
                               const std::string& text);
   void NewGuiList();
   void FreeGuiList();
+  void FreeRetiredGuiLists();
+  std::vector<orlix::TOrlixGUIList*> RetiredGuiLists;
   void DrawPicture(const std::string& name, float x, float y);
   void DrawLights(bool move);
   void DrawRunningText();
