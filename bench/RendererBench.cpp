@@ -89,8 +89,29 @@ void SoftwarePlayFrame(benchmark::State& state) {
 }
 BENCHMARK(SoftwarePlayFrame)->Unit(benchmark::kMillisecond);
 
-// 2,000 quads in runs of one texture and mode, as sprites of a kind come in a row; CPU time
-// of submitting them, the GL work itself is finished outside the timing.
+// 2,000 quads in runs of one texture and mode, as sprites of a kind come in a row.
+void DrawQuads(TBenchScene& scene) {
+  for (int i = 0; i < 2000; ++i) {
+    TImageListItem* sprite = scene.Sprites[std::size_t(i / 50) % scene.Sprites.size()];
+    sprite->DrawColored(float((i * 97) % 760), float((i * 53) % 560), float(i % 4 == 0 ? i % 360 : 0), 0.5f, 0.5f, 1,
+                        1, 0xFFFFFFFF, false, false, 0, (i / 250) % 2);
+  }
+}
+
+// The engine's own share of those quads (image, renderer, screen transform) on the null device.
+void NullDeviceQuads(benchmark::State& state) {
+  TBenchScene scene([](TDeviceType, const TPresentParameters&, std::string&) { return CreateNullDevice(); });
+  for (auto _ : state) {
+    scene.Screen.Clear(0, 0, 0, 0);
+    scene.Screen.BeginScene();
+    DrawQuads(scene);
+    scene.Screen.EndScene();
+  }
+}
+BENCHMARK(NullDeviceQuads)->Unit(benchmark::kMillisecond);
+
+// The same through OpenGL: CPU time of submitting them (with a software GL such as llvmpipe
+// this includes the driver's own setup work); the GL work itself finishes outside the timing.
 void GLQuads(benchmark::State& state) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError("no video");
@@ -112,11 +133,7 @@ void GLQuads(benchmark::State& state) {
     for (auto _ : state) {
       scene.Screen.Clear(0, 0, 0, 0);
       scene.Screen.BeginScene();
-      for (int i = 0; i < 2000; ++i) {
-        TImageListItem* sprite = scene.Sprites[std::size_t(i / 50) % scene.Sprites.size()];
-        sprite->DrawColored(float((i * 97) % 760), float((i * 53) % 560), float(i % 4 == 0 ? i % 360 : 0), 0.5f, 0.5f,
-                            1, 1, 0xFFFFFFFF, false, false, 0, (i / 250) % 2);
-      }
+      DrawQuads(scene);
       device->EndScene();  // hands the last batch to GL
       state.PauseTiming();
       glFinish();
