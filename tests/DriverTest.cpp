@@ -15,11 +15,12 @@ TEST(InputScript, ReadsEveryKindOfLine) {
       "+5 text Pilot One\n"
       "wait state 12 timeout 2000\n"
       "+3 key down 39\n"
-      "  900 key up 39  \n";
+      "  900 key up 39  \n"
+      "+5 stop\n";
   std::vector<TScriptLine> lines;
   std::string error;
   ASSERT_TRUE(ParseInputScript(text, lines, error)) << error;
-  ASSERT_EQ(lines.size(), 8u);
+  ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[0].Type, TScriptLine::Kind::KeyPress);
   EXPECT_EQ(lines[0].Frame, 385);
   EXPECT_FALSE(lines[0].Relative);
@@ -32,6 +33,7 @@ TEST(InputScript, ReadsEveryKindOfLine) {
   EXPECT_EQ(lines[5].State, 12);
   EXPECT_EQ(lines[5].Timeout, 2000);
   EXPECT_EQ(lines[7].Type, TScriptLine::Kind::KeyUp);
+  EXPECT_EQ(lines[8].Type, TScriptLine::Kind::Stop);
 }
 
 TEST(InputScript, RejectsBadLinesNamingThem) {

@@ -67,6 +67,11 @@ bool ParseAction(std::istringstream& in, const std::string& rest, TScriptLine& l
     std::string extra;
     return !(in >> extra);
   }
+  if (what == "stop") {
+    line.Type = TScriptLine::Kind::Stop;
+    std::string extra;
+    return !(in >> extra);
+  }
   if (what == "text") {
     line.Type = TScriptLine::Kind::Text;
     const auto at = rest.find("text");
@@ -152,6 +157,8 @@ class TScriptRunner {
   TScriptRunner(const std::vector<TScriptLine>& script, platform::THeadlessWindow& window)
       : Script_(script), Window_(window) {}
 
+  bool Stopped() const { return Stopped_; }
+
   // Feeds every line due at `frame`; false when a wait timed out.
   bool Feed(std::int64_t frame) {
     for (auto it = Pending_.begin(); it != Pending_.end();) {
@@ -181,6 +188,10 @@ class TScriptRunner {
       }
       const std::int64_t due = line.Relative ? Base_ + line.Frame : line.Frame;
       if (due > frame) return true;
+      if (line.Type == TScriptLine::Kind::Stop) {
+        Stopped_ = true;
+        return true;
+      }
       Deliver(line, frame);
       Base_ = due;
       ++Next_;
@@ -211,7 +222,8 @@ class TScriptRunner {
       case TScriptLine::Kind::MouseDown: event.Type = Kind::MouseDown; break;
       case TScriptLine::Kind::MouseUp: event.Type = Kind::MouseUp; break;
       case TScriptLine::Kind::Text: event.Type = Kind::Text; break;
-      case TScriptLine::Kind::WaitState: return;
+      case TScriptLine::Kind::WaitState:
+      case TScriptLine::Kind::Stop: return;
     }
     Window_.Push(event);
   }
@@ -221,6 +233,7 @@ class TScriptRunner {
   std::size_t Next_ = 0;
   std::int64_t Base_ = 0;
   std::int64_t WaitStart_ = -1;
+  bool Stopped_ = false;
   std::vector<std::pair<std::int64_t, platform::TEvent>> Pending_;
 };
 
@@ -246,6 +259,7 @@ int RunHeadless(TForm1& form, platform::THeadlessWindow& window, platform::TVirt
   while (form.FrameCounter < options.Frames && !app.Terminated) {
     const std::int64_t frame = form.FrameCounter;
     if (!runner.Feed(frame)) return kExitWaitTimeout;
+    if (runner.Stopped()) break;
     app.ProcessMessages();
     if (app.Terminated) break;
     if (!app.OnIdle) {
