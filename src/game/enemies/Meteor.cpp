@@ -135,7 +135,7 @@ void TBomb::DoCollision(orlix::TSprite* other, std::int32_t, std::int32_t) {
 // ---- Spawning ----------------------------------------------------------------------------
 
 void LaunchMeteors() {
-  const std::int32_t n = Player->MeteorCount;
+  const std::int32_t n = Player ? Player->MeteorCount : 0;
   if (n <= 0) return;
   const std::int32_t gap = orlix::NearestRound(600.0 / double(n));
   for (std::int32_t b = 1; b <= n; ++b) SpawnMeteor(double(-100 - b * gap));
