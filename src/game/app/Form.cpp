@@ -100,6 +100,9 @@ TForm1::~TForm1() {
   OrlixSprite1.reset();
   FreeGuiList();
   FreeRetiredGuiLists();
+  // The screen lets go of its device while the components it tells about that still exist.
+  OrlixScreen1->Release();
+  OrlixScreen1->Components.clear();
   orlix::Application().OnEvent = nullptr;
   orlix::Application().OnPreview = nullptr;
   if (Form1 == this) Form1 = nullptr;
