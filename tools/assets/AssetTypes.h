@@ -30,6 +30,8 @@ bool GenerateMusic(const std::filesystem::path& musicDir, const std::filesystem:
 bool PackDataFile(const std::vector<TArtImage>& images, const std::filesystem::path& path, std::string& error);
 // Writes one PNG with every image and all its patterns, labelled by name.
 bool WriteContactSheet(const std::vector<TArtImage>& images, const std::filesystem::path& path, std::string& error);
+// Writes the sample publisher screen's pictures.
+bool WriteExamplePictures(const std::filesystem::path& dir, std::string& error);
 // Writes one PNG per image (for review).
 bool WriteImagePngs(const std::vector<TArtImage>& images, const std::filesystem::path& dir, std::string& error);
 

@@ -17,7 +17,8 @@ void Usage() {
       "  --music-dir DIR      folder of the module sources (default: next to this tool's sources)\n"
       "  --contact-sheet PNG  also write one picture with every image, labelled\n"
       "  --png-dir DIR        also write every image as its own PNG\n"
-      "  --images-only        skip sounds and music");
+      "  --images-only        skip sounds and music\n"
+      "  --sounds-only        only the sounds and music");
 }
 
 std::vector<assets::TArtImage> Join(std::vector<assets::TArtImage> a, const std::vector<assets::TArtImage>& b) {
@@ -34,7 +35,7 @@ bool Check(bool ok, const std::string& what, const std::string& error) {
 
 int main(int argc, char** argv) {
   fs::path out, musicDir = fs::path(QUENRAX_ASSETS_SOURCE_DIR) / "music", contactSheet, pngDir;
-  bool imagesOnly = false;
+  bool imagesOnly = false, soundsOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -43,21 +44,29 @@ int main(int argc, char** argv) {
     else if (arg == "--contact-sheet" && hasValue) contactSheet = argv[++i];
     else if (arg == "--png-dir" && hasValue) pngDir = argv[++i];
     else if (arg == "--images-only") imagesOnly = true;
+    else if (arg == "--sounds-only") soundsOnly = true;
     else if (arg == "--help") { Usage(); return 0; }
     else { Usage(); return 2; }
   }
   if (out.empty() && contactSheet.empty() && pngDir.empty()) { Usage(); return 2; }
 
+  std::string error;
+  if (soundsOnly && !out.empty()) {
+    std::error_code ec;
+    fs::create_directories(out / "Sounds", ec);
+    if (!Check(assets::GenerateSounds(out / "Sounds", error), "sounds", error)) return 1;
+    return Check(assets::GenerateMusic(musicDir, out / "Sounds", error), "music", error) ? 0 : 1;
+  }
   const auto shared = assets::DrawSharedImages();
   const auto menu = Join(shared, assets::DrawMenuImages());
   const auto game = Join(shared, assets::DrawGameImages());
-  std::string error;
   if (!out.empty()) {
     std::error_code ec;
     fs::create_directories(out / "Data", ec);
     fs::create_directories(out / "Sounds", ec);
     if (!Check(assets::PackDataFile(menu, out / "Data" / "data.rlx", error), "data.rlx", error)) return 1;
     if (!Check(assets::PackDataFile(game, out / "Data" / "data1.rlx", error), "data1.rlx", error)) return 1;
+    if (!Check(assets::WriteExamplePictures(out / "examples" / "wdata", error), "examples", error)) return 1;
     if (!imagesOnly) {
       if (!Check(assets::GenerateSounds(out / "Sounds", error), "sounds", error)) return 1;
       if (!Check(assets::GenerateMusic(musicDir, out / "Sounds", error), "music", error)) return 1;
