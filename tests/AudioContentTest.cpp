@@ -148,7 +148,7 @@ TEST(AudioContent, GenerationIsByteIdentical) {
   const fs::path out = fs::temp_directory_path() / ("quenrax-audio-" + std::to_string(::getpid()));
   fs::create_directories(out);
   const std::string command = std::string("\"") + QUENRAX_BINARY_DIR + "/quenrax-assets\" --out \"" + out.string() +
-                              "\" --music-dir \"" + QUENRAX_SOURCE_DIR + "/tools/assets/music\" > /dev/null";
+                              "\" --music-dir \"" + QUENRAX_SOURCE_DIR + "/tools/assets/music\" --sounds-only > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::vector<std::string> files = {"1.xm", "2.xm", "3.xm"};
   for (const auto& c : kEffects) files.emplace_back(c.File);
