@@ -1,0 +1,77 @@
+// The real game at stage 10 with the fire key held: the sprite engine's passes over a busy
+// recorded scene, and whole headless frames per second.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/OrlixApplication.h"
+#include "engine/OrlixSprite.h"
+#include "game/app/Random.h"
+#include "game/app/Unit_space.h"
+#include "platform/Platform.h"
+
+namespace {
+
+using namespace quenrax;
+
+struct TStage10 {
+  platform::THeadlessWindow Window;
+  platform::TVirtualClock Clock;
+  std::unique_ptr<TForm1> Form;
+
+  TStage10() {
+    platform::SetMessageBoxHeadless(true);
+    ResetUnitVariables();
+    RandSeed = 2024;
+    TStartOptions options;
+    options.GameFolder = QUENRAX_BINARY_DIR;
+    options.ConfigFolder = std::filesystem::temp_directory_path() / "quenrax-bench";
+    std::filesystem::create_directories(options.ConfigFolder);
+    options.Headless = options.AudioOff = options.ForceWindowed = true;
+    orlix::Application() = orlix::TApplication{};
+    orlix::Application().Window = &Window;
+    orlix::Application().Clock = &Clock;
+    Form = std::make_unique<TForm1>(options, Window, Clock);
+    Form->FormCreate();
+    Form->EnterState(ssMainMenu);
+    Form->NewGame();
+    Stage = 10;
+    Lives = 1000;  // the scene must stay busy, not end in game over
+    while (ScreenState != ssPlay) Frame();
+    KeyHeld[32] = true;
+    for (int i = 0; i < 3000; ++i) Frame();  // formations, meteorites and a station on the field
+  }
+
+  void Frame() {
+    orlix::TApplication& app = orlix::Application();
+    const auto before = Form->FrameCounter;
+    while (Form->FrameCounter == before) app.Idle();
+    if (Lives < 10) Lives = 1000;
+  }
+};
+
+TStage10& Scene() {
+  static TStage10 scene;
+  return scene;
+}
+
+void BM_Stage10SpritePasses(benchmark::State& state) {
+  orlix::TOrlixSprite& engine = *Scene().Form->OrlixSprite1;
+  for (auto _ : state) {
+    engine.Dead();
+    engine.Collision();
+    engine.Move(1.0f);
+  }
+  state.counters["sprites"] = engine.Count();
+}
+BENCHMARK(BM_Stage10SpritePasses)->Unit(benchmark::kMicrosecond);
+
+void BM_Stage10HeadlessFrame(benchmark::State& state) {
+  TStage10& scene = Scene();
+  for (auto _ : state) scene.Frame();
+  state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Stage10HeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
