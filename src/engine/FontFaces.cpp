@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cctype>
@@ -136,9 +137,17 @@ TTypeface::TTypeface(const std::string& requested, int pixelHeight, bool bold, b
     face->Slant = Italic_ && !(face->Face->style_flags & FT_STYLE_FLAG_ITALIC);
     if (Faces_.empty()) {
       PrimaryPath_ = file.Path;
+      // Line metrics as the system's text extent has them: the OS/2 table's Windows ascent and
+      // descent, which cover every glyph; the size's own metrics when the face has no table.
       const FT_Size_Metrics& metrics = face->Face->size->metrics;
       Ascent_ = int((metrics.ascender + 63) >> 6);
       Descent_ = int((-metrics.descender + 63) >> 6);
+      const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face->Face, FT_SFNT_OS2));
+      if (os2 && os2->version != 0xFFFF && face->Face->units_per_EM > 0 && os2->usWinAscent + os2->usWinDescent > 0) {
+        const long units = face->Face->units_per_EM;
+        Ascent_ = int((long(os2->usWinAscent) * PixelHeight_ + units - 1) / units);
+        Descent_ = int((long(os2->usWinDescent) * PixelHeight_ + units - 1) / units);
+      }
       if (Ascent_ + Descent_ <= 0) Ascent_ = PixelHeight_;
     }
     Faces_.push_back(std::move(face));

@@ -225,7 +225,7 @@ TMouse::TMouse(TOrlixInput* owner) : TCustomInput(owner) {}
 void TMouse::Initialize() {
   Finalize();
   if (!Enabled_ || !InputAvailable()) return;
-  SDL_GetRelativeMouseState(nullptr, nullptr);  // movement counts from here
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_GetRelativeMouseState(nullptr, nullptr);  // movement counts from here
   Initialized_ = true;
 }
 
