@@ -8,6 +8,7 @@
 
 #include "engine/OrlixApplication.h"
 #include "engine/OrlixImageList.h"
+#include "engine/OrlixScreen.h"
 #include "engine/OrlixSprite.h"
 #include "game/app/Random.h"
 #include "game/app/Unit_space.h"
@@ -59,6 +60,8 @@ class PlayerFixture : public ::testing::Test {
   }
 
   void TearDown() override {
+    // The form frees its device clients before the screen that would tell them it is leaving.
+    form_->OrlixScreen1->Components.clear();
     form_.reset();
     orlix::Application() = orlix::TApplication{};
     ResetUnitVariables();
