@@ -1,0 +1,74 @@
+#include "engine/OrlixMusic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/OrlixTypes.h"
+
+namespace orlix {
+
+int SongVolumeToDecibels(int volume) {
+  if (volume <= 0) return -10000;
+  return EngineRound(std::log10(volume / 100.0) * 1000.0);
+}
+
+int SongPanToBalance(int pan) {
+  if (pan == 0) return 0;
+  if (pan < -99) return -10000;
+  if (pan < 0) return EngineRound(std::log10((pan + 100) / 100.0) * 1000.0);
+  if (pan >= 100) return 10000;
+  return -EngineRound(std::log10((100 - pan) / 100.0) * 1000.0);
+}
+
+void TSongListItem::SetVolume(int value) {
+  Volume_ = std::clamp(value, 0, 100);
+  if (Media_) Media_->SetVolume(SongVolumeToDecibels(Volume_));
+}
+
+void TSongListItem::SetPan(int value) {
+  Pan_ = std::clamp(value, -100, 100);
+  if (Media_ && !Media_->SetBalance(SongPanToBalance(Pan_))) throw std::runtime_error("Error setting Pan");
+}
+
+bool TSongListItem::Playing() const {
+  double position = 0, duration = 0;
+  if (Media_) {
+    if (!Media_->GetPosition(position)) throw std::runtime_error("Error getting position");
+    Media_->GetDuration(duration);
+  }
+  return position < duration;
+}
+
+TSongListItem& TSongListCollection::Add() {
+  Items_.push_back(std::make_unique<TSongListItem>());
+  return *Items_.back();
+}
+
+void TOrlixMusic::Update() {
+  for (int i = 0; i < Songs.Count(); ++i) {
+    TSongListItem& song = Songs[i];
+    if (song.Loop && !song.Playing() && song.Media()) song.Media()->Rewind();
+  }
+}
+
+void FillGameSongList(TOrlixMusic& music) {
+  struct TSong {
+    const char* Name;
+    const char* FileName;
+    int Volume;
+  };
+  static const TSong kSongs[] = {{"shot", "Sounds\\BIGGUN.wav", 40},
+                                 {"fshot", "Sounds\\Explosion1.wav", 100},
+                                 {"smexp", "Sounds\\us_explosion", 100},
+                                 {"exp", "Sounds\\explosion.wav", 100},
+                                 {"check", "Sounds\\BULLET13.wav", 100}};
+  for (const TSong& entry : kSongs) {
+    TSongListItem& song = music.Songs.Add();
+    song.Name = entry.Name;
+    song.FileName = entry.FileName;
+    song.SetVolume(entry.Volume);
+  }
+}
+
+}  // namespace orlix
