@@ -42,6 +42,7 @@ TEST_F(TimerFixture, WaitingUntilTheDeadlineGivesExactly120PerSecond) {
   timer.SetEnabled(true);
   app.Clock = &clock;
   while (clock.Now < 60 * platform::TVirtualClock::kFrequency) app.Idle();
+  app.Idle();  // the tick due at the end of the minute: ticks fall on 1/120 s, 2/120 s, ... 60 s
   EXPECT_EQ(ticks, 60 * 120);
   EXPECT_EQ(timer.FrameRate(), 120);
 }

@@ -34,11 +34,15 @@ class TLineReader {
     std::vector<std::int32_t> numbers(count, 0);
     std::size_t at = 0;
     for (std::size_t i = 0; i < count; ++i) {
+      if (at > line.size()) {  // the line ran out of numbers
+        Valid_ = false;
+        break;
+      }
       const std::size_t end = std::min(line.find(' ', at), line.size());
       numbers[i] = Number(line.substr(at, end - at));
       at = end + 1;
-      if (i + 1 < count && end >= line.size()) Valid_ = false;
     }
+    if (at <= line.size()) Valid_ = false;  // more on the line than asked for
     return numbers;
   }
 
