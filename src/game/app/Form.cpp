@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 
+#include "engine/AudioDevice.h"
 #include "engine/DeviceFactory.h"
 #include "engine/OrlixApplication.h"
 #include "engine/OrlixBitmapFont.h"
@@ -53,6 +54,10 @@ TForm1::TForm1(const TStartOptions& options, platform::IWindow& window, platform
   GameTimer = MakeTimer(clock);
   AnimTimer = MakeTimer(clock);
   Sound3D = std::make_unique<orlix::TOrlixSound3D>();
+  Sound3D->GameFolder = options.GameFolder.string();
+  Sound3D->SetClock(&clock);
+  if (options.AudioOff) Sound3D->SetDevice(orlix::CreateNullAudioDevice());
+  orlix::FillGameSoundLists(*Sound3D);
   OrlixImageList1 = std::make_unique<orlix::TOrlixImageList>();
   OrlixImageList1->OrlixScreen = OrlixScreen1.get();
   OrlixImageList1->GameFolder = options.GameFolder.string();
@@ -117,13 +122,33 @@ orlix::TImageListItem* TForm1::FindImage(const std::string& name) {
   return item;
 }
 
-void TForm1::PlaySound(const std::string& name) {
-  if (!SoundOn) return;
-  (void)name;
+namespace {
+
+// The audio layer reports failures as exceptions; the game goes on without that sound.
+template <class TAction>
+void Audio(const std::string& name, TAction action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    static std::set<std::string> reported;
+    if (reported.insert(name).second) std::fprintf(stderr, "quenrax: %s: %s\n", name.c_str(), e.what());
+  }
 }
 
-void TForm1::StartMusic(const std::string& name) { (void)name; }
-void TForm1::StopMusic(const std::string& name) { (void)name; }
+}  // namespace
+
+void TForm1::PlaySound(const std::string& name) {
+  if (!SoundOn) return;
+  if (orlix::TSoundListItem* sound = Sound3D->SoundList.Find(name)) Audio(name, [sound] { sound->Play(); });
+}
+
+void TForm1::StartMusic(const std::string& name) {
+  if (orlix::TModListItem* module = Sound3D->ModList.Find(name)) Audio(name, [module] { module->Play(); });
+}
+
+void TForm1::StopMusic(const std::string& name) {
+  if (orlix::TModListItem* module = Sound3D->ModList.Find(name)) Audio(name, [module] { module->Stop(); });
+}
 
 // ---- Start-up ----------------------------------------------------------------------------
 
@@ -162,6 +187,7 @@ void TForm1::FormCreate() {
   OrlixFont1->SetColor(0xFFFFFFFF);
   StateTick = 0;
   IslandGroup.Active = false;
+  Audio("audio paths", [this] { Sound3D->CreateAudioPaths(); });
   StartMusic("menumusic");
   if (!MusicOn) StopMusic("menumusic");
   ShareScreenOwner = std::make_unique<TShareScreen>();
@@ -227,7 +253,16 @@ void TForm1::FormClose() {
   if (std::filesystem::exists(url)) platform::OpenShortcut(url);
 }
 
-void TForm1::FormDestroy() {}
+void TForm1::FormDestroy() {
+  for (const char* name : {"losemusic", "gamemusic", "menumusic"}) {
+    if (orlix::TModListItem* module = Sound3D->ModList.Find(name)) {
+      Audio(name, [module] {
+        module->Play();
+        module->Unload();
+      });
+    }
+  }
+}
 
 void TForm1::HandleEvent(const platform::TEvent& event) {
   using Kind = platform::TEvent::Kind;
@@ -255,6 +290,7 @@ void TForm1::HandleEvent(const platform::TEvent& event) {
 
 void TForm1::OrlixTimer1Timer() {
   FreeRetiredGuiLists();
+  if (MusicOn) OrlixMusic1->Update();
   OrlixSprite1->Move(orlix::kFirstMoveCount);
   switch (ScreenState) {
     case ssLogo: LogoFrame(); break;
