@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -204,6 +207,9 @@ TEST_F(OrlixSound3D, VolumeIsThePathsAndPlaysOverlap) {
   EXPECT_NEAR(MeanAbs(audio, audio.size() - tail, audio.size()) / full, 2.0, 0.02);
   EXPECT_EQ(Sound.AudioPathList[0].VoiceCount(), 2);
 
+  for (int i = 0; i < 100; ++i) tone.Play();  // nothing drains a null device unless asked
+  EXPECT_EQ(Sound.AudioPathList[0].VoiceCount(), 64);
+
   tone.Stop();  // every instance at once
   EXPECT_EQ(Sound.AudioPathList[0].VoiceCount(), 0);
   audio = Render(0.05);
@@ -390,6 +396,46 @@ TEST_F(OrlixSound3D, UnloadEndsTheWorkerAndPlayLoadsAgain) {
   EXPECT_TRUE(tune.WorkerRunning());
   const auto audio = Render(2.0, &tune);
   EXPECT_GT(MeanAbs(audio, 2 * kDeviceRate, audio.size()), 0.05);
+}
+
+// The SDL backend pulls from the mixer by itself (SDL's dummy driver when no other is set):
+// a short sound and a module's first half-second are consumed in real time.
+TEST(OrlixSound3DDevice, SdlDevicePullsFromTheMixer) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::string error;
+  std::shared_ptr<IAudioDevice> device = CreateSdlAudioDevice(error);
+  if (!device) GTEST_SKIP() << "no SDL audio: " << error;
+  EXPECT_FALSE(device->IsNull());
+  EXPECT_GT(device->Rate(), 0);
+
+  const fs::path folder = fs::temp_directory_path() / ("quenrax-sdl-sound-" + std::to_string(getpid()));
+  WriteWav(folder / "Sounds" / "tick.wav", 22050, std::vector<std::int16_t>(1102, 8000));  // 50 ms
+  WriteXm(folder / "Sounds" / "tune.xm", 64);
+  {
+    TOrlixSound3D sound;
+    sound.SetDevice(device);
+    sound.GameFolder = folder.string();
+    TAudioPathListItem& path = sound.AudioPathList.Add();
+    path.AudioPathType = aptStereo;
+    TSoundListItem& tick = sound.SoundList.Add();
+    tick.FileName = "Sounds\\tick.wav";
+    TModListItem& tune = sound.ModList.Add();
+    tune.FileName = "Sounds\\tune.xm";
+    tune.Loop = true;
+    sound.CreateAudioPaths();
+
+    tick.Play();
+    tune.Play();
+    const auto start = std::chrono::steady_clock::now();
+    while (path.VoiceCount() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(path.VoiceCount(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(tune.Playing());
+    EXPECT_GT(tune.PositionSeconds(), 0.5);  // the first refill was rendered
+  }  // unloading joins the worker while the device still pulls
+  device.reset();
+  fs::remove_all(folder);
 }
 
 // The game's own modules through the mixer: they sound and never reach full scale.

@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kBusyMilliseconds = 250;
 constexpr int kFeedBytes = 4096;  // source bytes handed to a converter at a time
+// Voices a path keeps at once; the oldest gives way. Bounds memory where nothing drains the
+// mixer (the null device of a headless run).
+constexpr std::size_t kMaxVoicesPerPath = 64;
 
 const char* const kModLibraryError =
     "Error initializing ModPlug library, please make sure that mppsdk.dll is somewhere in your path!";
@@ -275,7 +278,9 @@ TAudioPathListItem* TSoundListItem::Play() {
     if (!voice->Stream) throw std::runtime_error("Error playing sound");
     {
       std::lock_guard<std::mutex> lock(mixer.Mutex());
-      path->Output_->Voices.push_back(std::move(voice));
+      auto& voices = path->Output_->Voices;
+      if (voices.size() >= kMaxVoicesPerPath) voices.erase(voices.begin());
+      voices.push_back(std::move(voice));
     }
     path->CurrentSound_ = this;
     path->StartTime_ = Owner_.Milliseconds();
