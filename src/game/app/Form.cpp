@@ -50,6 +50,7 @@ TForm1::TForm1(const TStartOptions& options, platform::IWindow& window, platform
   OrlixSprite1 = std::make_unique<orlix::TOrlixSprite>();
   OrlixGUI1 = std::make_unique<orlix::TOrlixGUI>();
   OrlixMusic1 = std::make_unique<orlix::TOrlixMusic>();
+  orlix::FillGameSongList(*OrlixMusic1);
   IdHTTP1 = std::make_unique<THttpClient>();
   GameTimer = MakeTimer(clock);
   AnimTimer = MakeTimer(clock);

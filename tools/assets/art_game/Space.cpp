@@ -125,7 +125,10 @@ void NearMist(cairo_t* cr) {
     const double ny = y * 5.0 / Period, nx = x / 120.0;
     const double d = Fbm(nx, ny, 501, 5, 0, 5);
     const double streak = Fbm(nx * 0.5, ny * 2, 502, 3, 0, 10);
-    const double m = SmoothStep(0.56, 0.82, d * 0.8 + streak * 0.3);
+    // The game places the first tile 70 px left of the others: fade out towards the tile's
+    // top and bottom so the join never shows.
+    const double edge = SmoothStep(0, 90, y) * SmoothStep(0, 90, Period - y);
+    const double m = SmoothStep(0.56, 0.82, d * 0.8 + streak * 0.3) * edge;
     if (m <= 0) return {0, 0, 0, 0};
     TRgba c = Mix(Rgb(110, 150, 200), Rgb(220, 235, 255), SmoothStep(0.6, 0.85, d));
     c.A = m * 0.5;

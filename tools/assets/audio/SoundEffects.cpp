@@ -161,7 +161,9 @@ TBuffer BigExplosion() {
   out = Reverb(out, R, 0.5, 0.3, 0.25, 0.0);
   Truncate(out, 0.9);
   Saturate(out, 1.5);
-  return Finish(out, -4.0, 0.15);
+  // A killing shot starts this, the small pop and the debris crunch in one frame: the three
+  // peaks together stay under full scale.
+  return Finish(out, -9.0, 0.15);
 }
 
 TBuffer SmallExplosion() {
@@ -177,7 +179,7 @@ TBuffer SmallExplosion() {
     out[i] = pop * 1.5 + thump * 0.7;
   }
   MixInto(out, Crackle(506, 0.28, 0.01, 0.06, 3000), 0, 0.4);
-  return Finish(out, -8.0, 0.06);
+  return Finish(out, -12.0, 0.06);
 }
 
 TBuffer DebrisCrunch() {
@@ -198,7 +200,7 @@ TBuffer DebrisCrunch() {
   }
   Truncate(out, 0.6);
   Saturate(out, 2.0);
-  return Finish(out, -7.0, 0.1);
+  return Finish(out, -11.0, 0.1);
 }
 
 TBuffer StationExplosion() {
