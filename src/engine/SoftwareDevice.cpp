@@ -331,11 +331,12 @@ inline __m128i GenericFactor(TBlend blend, __m128i source, __m128i alpha, __m128
 
 // Colour and blend of two texels (channel words, pixel i low) onto out[0..1] (out[0] alone
 // when single).
-template <TPairBlend Blend>
-inline void FinishPair(__m128i texels, const TPairShader& shader, std::uint32_t* out, bool single) {
+template <TPairBlend Blend, bool Single>
+inline void FinishPair(__m128i texels, const TPairShader& shader, std::uint32_t* out) {
   const __m128i zero = _mm_setzero_si128();
   if (shader.Modulate) texels = Div255Words(_mm_mullo_epi16(texels, shader.Color));
-  const __m128i target = single ? _mm_cvtsi32_si128(int(out[0])) : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
+  const __m128i target =
+      Single ? _mm_cvtsi32_si128(int(out[0])) : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
   const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(texels, 0xFF), 0xFF);
   __m128i result;
   if constexpr (Blend == TPairBlend::Alpha) {
@@ -356,7 +357,7 @@ inline void FinishPair(__m128i texels, const TPairShader& shader, std::uint32_t*
     result = _mm_packus_epi16(Div255Words(sum), zero);
   }
   result = _mm_or_si128(result, _mm_set1_epi32(int(0xFF000000u)));
-  if (single) out[0] = std::uint32_t(_mm_cvtsi128_si32(result));
+  if constexpr (Single) out[0] = std::uint32_t(_mm_cvtsi128_si32(result));
   else _mm_storel_epi64(reinterpret_cast<__m128i*>(out), result);
 }
 
@@ -383,68 +384,81 @@ void MixRows(const std::uint32_t* upper, const std::uint32_t* lower, int weight,
   for (; c <= last; ++c) out[c] = LerpTexel(upper[c], lower[c], std::uint32_t(weight));
 }
 
-// One row of an axis-aligned quad: columns from the quad's table.
-template <bool Linear, TPairBlend Blend>
-void ShadeRow(const TColumns& columns, const TRowJob& job, const TPairShader& shader) {
+// Pixels i and i + 1 of a row of an axis-aligned quad (pixel i alone when Single).
+template <bool Linear, TPairBlend Blend, bool Single>
+inline void ShadeRowPair(const TColumns& columns, const TRowJob& job, const TPairShader& shader, int i) {
   const __m128i zero = _mm_setzero_si128();
+  const int j = Single ? i : i + 1;
   const std::int32_t* x0 = columns.X0.data();
   const std::int32_t* x1 = columns.X1.data();
   const std::uint32_t* row = job.Texels;
-  for (int i = 0; i < job.Count; i += 2) {
-    const bool single = i + 1 == job.Count;  // an odd last pixel is worked as a pair with itself
-    const int j = single ? i : i + 1;
-    __m128i texels;
-    if constexpr (Linear) {
-      const __m128i mixed = _mm_set_epi32(int(row[x1[j]]), int(row[x0[j]]), int(row[x1[i]]), int(row[x0[i]]));
-      if (shader.SkipZero && AllZero(mixed)) continue;
-      const __m128i wi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.Weights[std::size_t(i)].data()));
-      const __m128i wj = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.Weights[std::size_t(j)].data()));
-      texels = _mm_unpacklo_epi64(LerpColumns(_mm_unpacklo_epi8(mixed, zero), wi),
-                                  LerpColumns(_mm_unpackhi_epi8(mixed, zero), wj));
-    } else {
-      const __m128i pair = _mm_set_epi32(0, 0, int(row[x0[j]]), int(row[x0[i]]));
-      if (shader.SkipZero && AllZero(pair)) continue;
-      texels = _mm_unpacklo_epi8(pair, zero);
-    }
-    FinishPair<Blend>(texels, shader, job.Target + i, single);
+  __m128i texels;
+  if constexpr (Linear) {
+    const __m128i mixed = _mm_set_epi32(int(row[x1[j]]), int(row[x0[j]]), int(row[x1[i]]), int(row[x0[i]]));
+    if (shader.SkipZero && AllZero(mixed)) return;
+    const __m128i wi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.Weights[std::size_t(i)].data()));
+    const __m128i wj = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.Weights[std::size_t(j)].data()));
+    texels = _mm_unpacklo_epi64(LerpColumns(_mm_unpacklo_epi8(mixed, zero), wi),
+                                LerpColumns(_mm_unpackhi_epi8(mixed, zero), wj));
+  } else {
+    const __m128i pair = _mm_set_epi32(0, 0, int(row[x0[j]]), int(row[x0[i]]));
+    if (shader.SkipZero && AllZero(pair)) return;
+    texels = _mm_unpacklo_epi8(pair, zero);
   }
+  FinishPair<Blend, Single>(texels, shader, job.Target + i);
 }
 
-// One span of a turned or stretched triangle: both texture coordinates move along it.
+// One row of an axis-aligned quad: columns from the quad's table.
 template <bool Linear, TPairBlend Blend>
-void ShadeSlantedSpan(const TTexView& tex, const TSpan& span, int count, std::uint32_t* target,
-                      const TPairShader& shader) {
+void ShadeRow(const TColumns& columns, const TRowJob& job, const TPairShader& shader) {
+  int i = 0;
+  for (; i + 1 < job.Count; i += 2) ShadeRowPair<Linear, Blend, false>(columns, job, shader, i);
+  if (i < job.Count) ShadeRowPair<Linear, Blend, true>(columns, job, shader, i);
+}
+
+// Pixels i and i + 1 of a span of a turned or stretched triangle, whose texture coordinates
+// both move along it; u, v are pixel i's.
+template <bool Linear, TPairBlend Blend, bool Single>
+inline void ShadeSlantedPair(const TTexView& tex, const TSpan& span, std::int64_t u, std::int64_t v,
+                             std::uint32_t* out, const TPairShader& shader) {
   const __m128i zero = _mm_setzero_si128();
   const std::int64_t maskU = tex.Width - 1, maskV = tex.Height - 1;
   const std::uint32_t* texels0 = tex.Texels;
-  std::int64_t u = span.U, v = span.V;
-  for (int i = 0; i < count; i += 2, u += 2 * span.DU, v += 2 * span.DV) {
-    const bool single = i + 1 == count;
-    const std::int64_t uj = single ? u : u + span.DU, vj = single ? v : v + span.DV;
-    const std::int64_t xi = (u >> 32) & maskU, yi = (v >> 32) & maskV;
-    const std::int64_t xj = (uj >> 32) & maskU, yj = (vj >> 32) & maskV;
-    __m128i texels;
-    if constexpr (Linear) {
-      const std::uint32_t* ri0 = texels0 + yi * tex.Width;
-      const std::uint32_t* ri1 = texels0 + ((yi + 1) & maskV) * tex.Width;
-      const std::uint32_t* rj0 = texels0 + yj * tex.Width;
-      const std::uint32_t* rj1 = texels0 + ((yj + 1) & maskV) * tex.Width;
-      const std::int64_t xi1 = (xi + 1) & maskU, xj1 = (xj + 1) & maskU;
-      const __m128i top = _mm_set_epi32(int(rj0[xj1]), int(rj0[xj]), int(ri0[xi1]), int(ri0[xi]));
-      const __m128i bottom = _mm_set_epi32(int(rj1[xj1]), int(rj1[xj]), int(ri1[xi1]), int(ri1[xi]));
-      if (shader.SkipZero && AllZero(_mm_or_si128(top, bottom))) continue;
-      const __m128i wyi0 = _mm_set1_epi16(short(256 - ((v >> 24) & 0xFF))), wyi1 = _mm_set1_epi16(short((v >> 24) & 0xFF));
-      const __m128i wyj0 = _mm_set1_epi16(short(256 - ((vj >> 24) & 0xFF))), wyj1 = _mm_set1_epi16(short((vj >> 24) & 0xFF));
-      const __m128i mixedI = LerpRows(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero), wyi0, wyi1);
-      const __m128i mixedJ = LerpRows(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero), wyj0, wyj1);
-      texels = _mm_unpacklo_epi64(LerpColumns(mixedI, ColumnWeights(u)), LerpColumns(mixedJ, ColumnWeights(uj)));
-    } else {
-      const __m128i pair = _mm_set_epi32(0, 0, int(texels0[yj * tex.Width + xj]), int(texels0[yi * tex.Width + xi]));
-      if (shader.SkipZero && AllZero(pair)) continue;
-      texels = _mm_unpacklo_epi8(pair, zero);
-    }
-    FinishPair<Blend>(texels, shader, target + i, single);
+  const std::int64_t uj = Single ? u : u + span.DU, vj = Single ? v : v + span.DV;
+  const std::int64_t xi = (u >> 32) & maskU, yi = (v >> 32) & maskV;
+  const std::int64_t xj = (uj >> 32) & maskU, yj = (vj >> 32) & maskV;
+  __m128i texels;
+  if constexpr (Linear) {
+    const std::uint32_t* ri0 = texels0 + yi * tex.Width;
+    const std::uint32_t* ri1 = texels0 + ((yi + 1) & maskV) * tex.Width;
+    const std::uint32_t* rj0 = texels0 + yj * tex.Width;
+    const std::uint32_t* rj1 = texels0 + ((yj + 1) & maskV) * tex.Width;
+    const std::int64_t xi1 = (xi + 1) & maskU, xj1 = (xj + 1) & maskU;
+    const __m128i top = _mm_set_epi32(int(rj0[xj1]), int(rj0[xj]), int(ri0[xi1]), int(ri0[xi]));
+    const __m128i bottom = _mm_set_epi32(int(rj1[xj1]), int(rj1[xj]), int(ri1[xi1]), int(ri1[xi]));
+    if (shader.SkipZero && AllZero(_mm_or_si128(top, bottom))) return;
+    const short fi = short((v >> 24) & 0xFF), fj = short((vj >> 24) & 0xFF);
+    const __m128i mixedI = LerpRows(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero),
+                                    _mm_set1_epi16(short(256 - fi)), _mm_set1_epi16(fi));
+    const __m128i mixedJ = LerpRows(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero),
+                                    _mm_set1_epi16(short(256 - fj)), _mm_set1_epi16(fj));
+    texels = _mm_unpacklo_epi64(LerpColumns(mixedI, ColumnWeights(u)), LerpColumns(mixedJ, ColumnWeights(uj)));
+  } else {
+    const __m128i pair = _mm_set_epi32(0, 0, int(texels0[yj * tex.Width + xj]), int(texels0[yi * tex.Width + xi]));
+    if (shader.SkipZero && AllZero(pair)) return;
+    texels = _mm_unpacklo_epi8(pair, zero);
   }
+  FinishPair<Blend, Single>(texels, shader, out);
+}
+
+template <bool Linear, TPairBlend Blend>
+void ShadeSlantedSpan(const TTexView& tex, const TSpan& span, int count, std::uint32_t* target,
+                      const TPairShader& shader) {
+  std::int64_t u = span.U, v = span.V;
+  int i = 0;
+  for (; i + 1 < count; i += 2, u += 2 * span.DU, v += 2 * span.DV)
+    ShadeSlantedPair<Linear, Blend, false>(tex, span, u, v, target + i, shader);
+  if (i < count) ShadeSlantedPair<Linear, Blend, true>(tex, span, u, v, target + i, shader);
 }
 
 template <bool Linear>
@@ -745,6 +759,7 @@ class TSoftwareDevice final : public IOrlixDevice {
   bool HasVertexBuffer_ = false;
   bool Lost_ = false;
   TRasterizer Rasterizer_;
+  std::vector<TVtx> Fan_;  // the fan being drawn, in the rasterizer's terms
 
   void Resize(const TPresentParameters& params);
   TTexView ViewOf(TOrlixTexture* texture);
@@ -798,7 +813,8 @@ void TSoftwareDevice::DrawTriangleFan(int startVertex, int primitiveCount) {
   // Linear filtering samples around texel centres, half a texel in from the corner.
   const double shift = Rasterizer_.Linear ? 0.5 : 0.0;
   const double texW = Rasterizer_.Texture.Width, texH = Rasterizer_.Texture.Height;
-  std::vector<TVtx> vertices;
+  std::vector<TVtx>& vertices = Fan_;
+  vertices.clear();
   for (int i = 0; i < primitiveCount + 2; ++i) {
     const TVertex& v = VertexBuffer_[std::size_t(startVertex + i)];
     vertices.push_back(TVtx{v.X, v.Y, double(v.Color >> 24), double((v.Color >> 16) & 0xFF),
