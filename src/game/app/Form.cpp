@@ -267,6 +267,7 @@ void TForm1::FormDestroy() {
 
 void TForm1::HandleEvent(const platform::TEvent& event) {
   using Kind = platform::TEvent::Kind;
+  OrlixInput1->WindowMessage(event);  // takes the devices again when the window is activated
   switch (event.Type) {
     case Kind::KeyDown: FormKeyDown(event.Key); break;
     case Kind::KeyUp: FormKeyUp(event.Key); break;
