@@ -40,7 +40,8 @@ struct TStage10 {
     Lives = 1000;  // the scene must stay busy, not end in game over
     while (ScreenState != ssPlay) Frame();
     KeyHeld[32] = true;
-    for (int i = 0; i < 3000; ++i) Frame();  // formations, meteorites and a station on the field
+    // Play on until the field is busy: formations, meteorites, a station and their shots.
+    for (int i = 0; i < 20000 && (ScreenState != ssPlay || Form->OrlixSprite1->Count() < 70); ++i) Frame();
   }
 
   void Frame() {
@@ -58,20 +59,26 @@ TStage10& Scene() {
 
 void BM_Stage10SpritePasses(benchmark::State& state) {
   orlix::TOrlixSprite& engine = *Scene().Form->OrlixSprite1;
+  state.counters["sprites"] = engine.Count();
+  state.counters["screen_state"] = ScreenState;
+  state.counters["stage"] = Stage;
   for (auto _ : state) {
     engine.Dead();
     engine.Collision();
     engine.Move(1.0f);
   }
-  state.counters["sprites"] = engine.Count();
 }
-BENCHMARK(BM_Stage10SpritePasses)->Unit(benchmark::kMicrosecond);
+
 
 void BM_Stage10HeadlessFrame(benchmark::State& state) {
   TStage10& scene = Scene();
+  state.counters["sprites"] = scene.Form->OrlixSprite1->Count();
   for (auto _ : state) scene.Frame();
   state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Stage10HeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+// Fixed counts: the scene plays on while it is measured. Whole frames first, on the busy field.
+BENCHMARK(BM_Stage10HeadlessFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_Stage10SpritePasses)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
