@@ -158,13 +158,7 @@ class TGLDevice final : public IOrlixDevice {
     return MakeTextureFromImage(image, useColorKey, colorKey);
   }
   TTexturePtr CreateTexture(int width, int height, TPixelFormat format) override {
-    auto texture = std::make_shared<TOrlixTexture>();
-    texture->Width = width;
-    texture->Height = height;
-    texture->Format = format;
-    texture->Pitch = width * BytesPerPixel(format);
-    texture->Bits.assign(std::size_t(texture->Pitch) * height, 0);
-    return texture;
+    return MakeBlankTexture(width, height, format);
   }
   bool ReadBackBuffer(TPixelImage& out) override;
   void SimulateLoss() override { Lost_ = true; }

@@ -35,6 +35,16 @@ std::uint32_t TOrlixTexture::PixelAt(int x, int y) const {
   return value;
 }
 
+TTexturePtr MakeBlankTexture(int width, int height, TPixelFormat format) {
+  auto texture = std::make_shared<TOrlixTexture>();
+  texture->Width = width;
+  texture->Height = height;
+  texture->Format = format;
+  texture->Pitch = width * BytesPerPixel(format);
+  texture->Bits.assign(std::size_t(texture->Pitch) * height, 0);
+  return texture;
+}
+
 int NextPowerOfTwo(int value) {
   int size = 2;
   while (size < value) size *= 2;
@@ -92,13 +102,7 @@ class TNullDevice final : public IOrlixDevice {
     return MakeTextureFromImage(image, useColorKey, colorKey);
   }
   TTexturePtr CreateTexture(int width, int height, TPixelFormat format) override {
-    auto texture = std::make_shared<TOrlixTexture>();
-    texture->Width = width;
-    texture->Height = height;
-    texture->Format = format;
-    texture->Pitch = width * BytesPerPixel(format);
-    texture->Bits.assign(std::size_t(texture->Pitch) * height, 0);
-    return texture;
+    return MakeBlankTexture(width, height, format);
   }
   bool ReadBackBuffer(TPixelImage&) override { return false; }
   void SimulateLoss() override { Lost_ = true; }

@@ -130,6 +130,8 @@ class IOrlixDevice {
 
 // Shared by every device: the texture that CreateTextureFromImage describes.
 TTexturePtr MakeTextureFromImage(const TPixelImage& image, bool useColorKey, TColor32 colorKey);
+// ... and the one CreateTexture describes: all-zero level 0 of that size and format.
+TTexturePtr MakeBlankTexture(int width, int height, TPixelFormat format);
 int NextPowerOfTwo(int value);  // at least 2
 
 // A device that keeps states and textures but draws no pixels.

@@ -28,16 +28,7 @@ namespace {
 // "`", the Cyrillic small letters, "{" to "~"; and the Latin letters, which an English game's
 // name field must take. Names stay code page 1251 bytes.
 std::string EditCharacters() {
-  std::string set;
-  for (int c = 32; c <= 64; ++c) set += char(c);
-  for (int c : {223, 212, 201, 214, 219, 215, 209, 194, 211, 202, 192, 204, 200, 207, 197, 205, 208,
-                210, 220, 206, 195, 216, 203, 193, 222, 196, 217, 199, 198, 168, 218, 213, 221})
-    set += char(c);
-  for (int c = 91; c <= 96; ++c) set += char(c);
-  for (int c : {233, 244, 255, 247, 251, 246, 243, 226, 241, 236, 224, 234, 229, 239, 232, 242, 240,
-                237, 227, 238, 252, 225, 235, 248, 249, 228, 254, 230, 231, 184, 250, 245, 253})
-    set += char(c);
-  for (int c = 123; c <= 126; ++c) set += char(c);
+  std::string set = orlix::DefaultBitmapFontCharacters();
   for (int c = 'A'; c <= 'Z'; ++c) set += char(c);
   for (int c = 'a'; c <= 'z'; ++c) set += char(c);
   return set;
@@ -120,6 +111,21 @@ orlix::TOrlixEdit* TForm1::MakeEdit(const std::string& image, const std::string&
   edit->Text = text;
   Edit = edit;
   return edit;
+}
+
+// Options and help: sprites, the frame, lights, the panel again over the frame, widgets,
+// running text and pointer.
+void TForm1::DrawPanelScreen() {
+  OrlixScreen1->Clear(0, 0, 0, 0);
+  OrlixScreen1->BeginScene();
+  OrlixSprite1->Draw();
+  DrawPicture("mainback", 0, 0);
+  DrawLights(false);
+  MenuScreen->DoDraw();
+  OrlixGUI1->Draw();
+  DrawRunningText();
+  if (Cursor) Cursor->DoDraw();
+  OrlixScreen1->EndScene();
 }
 
 void TForm1::FreeRetiredGuiLists() {
@@ -346,16 +352,7 @@ void TForm1::OptionsFrame() {
     EnterState(ssMainMenu);
     return;
   }
-  OrlixScreen1->Clear(0, 0, 0, 0);
-  OrlixScreen1->BeginScene();
-  OrlixSprite1->Draw();
-  DrawPicture("mainback", 0, 0);
-  DrawLights(false);
-  MenuScreen->DoDraw();
-  OrlixGUI1->Draw();
-  DrawRunningText();
-  if (Cursor) Cursor->DoDraw();
-  OrlixScreen1->EndScene();
+  DrawPanelScreen();
 }
 
 // One Backspace press removes one character: a focused edit has already taken it.
@@ -444,16 +441,7 @@ void TForm1::HelpFrame() {
     EnterState(ssMainMenu);
     return;
   }
-  OrlixScreen1->Clear(0, 0, 0, 0);
-  OrlixScreen1->BeginScene();
-  OrlixSprite1->Draw();
-  DrawPicture("mainback", 0, 0);
-  DrawLights(false);
-  MenuScreen->DoDraw();
-  OrlixGUI1->Draw();
-  DrawRunningText();
-  if (Cursor) Cursor->DoDraw();
-  OrlixScreen1->EndScene();
+  DrawPanelScreen();
 }
 
 void TForm1::LeaveHelp() {

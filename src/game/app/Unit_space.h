@@ -229,6 +229,7 @@ class TForm1 {
   void FreeRetiredGuiLists();
   std::vector<orlix::TOrlixGUIList*> RetiredGuiLists;
   void DrawPicture(const std::string& name, float x, float y);
+  void DrawPanelScreen();
   void DrawLights(bool move);
   void DrawRunningText();
   void CaretBlink();
