@@ -233,7 +233,7 @@ TEST_F(PlayerTest, NoStationOutsidePlayButTheMegaStationAlwaysComes) {
   EXPECT_TRUE(p->StationOnField);
 }
 
-TEST_F(PlayerTest, CursorFollowsThePointerLowerInFullScreen) {
+TEST_F(PlayerTest, CursorFollowsThePointerExactlyInFullScreenToo) {
   SetPointerPosition(120, 80);
   auto* cursor = new TCursor(&Engine());
   EXPECT_EQ(cursor->X, 120);
@@ -244,7 +244,7 @@ TEST_F(PlayerTest, CursorFollowsThePointerLowerInFullScreen) {
   form_->OrlixScreen1->FullScreen = true;
   cursor->DoMove(1);
   EXPECT_EQ(cursor->X, 200);
-  EXPECT_EQ(cursor->Y, 160);
+  EXPECT_EQ(cursor->Y, 150);
   form_->OrlixScreen1->FullScreen = false;
   cursor->DoMove(1);
   EXPECT_EQ(cursor->Y, 150);

@@ -270,14 +270,10 @@ void TCursor::DoMove(float) {
   Tick += 1;
   int cx = 0, cy = 0;
   PointerPosition(cx, cy);
-  // In full screen the pointer is drawn 10 pixels lower.
-  if (Form1->CursorOffset && Form1->OrlixScreen1 && Form1->OrlixScreen1->FullScreen) {
-    SetX(float(cx));
-    SetY(float(cy + 10));
-  } else {
-    SetX(float(cx));
-    SetY(float(cy));
-  }
+  // The pointer follows the mouse exactly, full screen too: the position already arrives in
+  // screen pixels, so the old 10-pixel allowance for a window frame would misplace it.
+  SetX(float(cx));
+  SetY(float(cy));
 }
 
 }  // namespace quenrax
