@@ -302,7 +302,10 @@ void TForm1::DrawHud() {
   font.TextOut(610, 568, "Health: ");
 }
 
-void TForm1::LeavePlay() { KillAllSprites(); }
+void TForm1::LeavePlay() {
+  KillAllSprites();
+  IslandGroup = TIslandGroup{};  // no gun reference may outlive its island
+}
 
 // ---- Stage complete ------------------------------------------------------------------------
 
