@@ -80,13 +80,14 @@ int ParseCommandLine(int argc, char** argv, TCommandLine& cl) {
     else if (arg == "--dump-state") cl.Driver.DumpPath = value;
     else if (arg == "--dump-every" && ToInt(value, n) && n >= 1) cl.Driver.DumpEvery = n;
     else if (arg == "--screenshot") {
-      const std::string spec = value;
-      const auto colon = spec.find(':');
-      if (colon == std::string::npos || !ToInt(spec.substr(0, colon).c_str(), n) || n < 0 || colon + 1 == spec.size()) {
+      const std::string request = value;
+      const auto colon = request.find(':');
+      if (colon == std::string::npos || !ToInt(request.substr(0, colon).c_str(), n) || n < 0 ||
+          colon + 1 == request.size()) {
         std::fprintf(stderr, "quenrax: --screenshot wants FRAME:PATH\n");
         return 2;
       }
-      cl.Driver.Screenshots.push_back({n, spec.substr(colon + 1)});
+      cl.Driver.Screenshots.push_back({n, request.substr(colon + 1)});
     } else {
       std::fprintf(stderr, "quenrax: bad option %s %s (see --help)\n", arg.c_str(), value);
       return 2;
