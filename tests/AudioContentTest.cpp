@@ -137,7 +137,9 @@ TEST(AudioContent, ModulesLoadCleanlyLoopAndStayBelowClipping) {
       ASSERT_EQ(got, left.size()) << "stopped at " << seconds << " s";
       peak = std::max(peak, PeakOf(left, right, got));
       seconds += 1.0;
-      if (seconds > duration && seconds <= duration + 1.0) EXPECT_GT(PeakOf(left, right, got), 0.01) << "silent after the loop point";
+      if (seconds > duration && seconds <= duration + 1.0) {
+        EXPECT_GT(PeakOf(left, right, got), 0.01) << "silent after the loop point";
+      }
     }
     EXPECT_GT(peak, 0.2);
     EXPECT_LT(peak, 0.9);

@@ -45,11 +45,21 @@ TEST_F(IslandTest, HeavyBulletAlternatesItsPatternEveryTenFrames) {
   auto* bullet = new TFortPula(&Engine(), 100, 100, 90, 0.0, 2);
   for (int frame = 1; frame <= 30; ++frame) {
     bullet->DoMove(1);
-    if (frame == 9) EXPECT_EQ(bullet->PatternIndex, 0);
-    if (frame == 10) EXPECT_EQ(bullet->PatternIndex, 1);
-    if (frame == 19) EXPECT_EQ(bullet->PatternIndex, 1);
-    if (frame == 20) EXPECT_EQ(bullet->PatternIndex, 0);
-    if (frame == 30) EXPECT_EQ(bullet->PatternIndex, 1);
+    if (frame == 9) {
+      EXPECT_EQ(bullet->PatternIndex, 0);
+    }
+    if (frame == 10) {
+      EXPECT_EQ(bullet->PatternIndex, 1);
+    }
+    if (frame == 19) {
+      EXPECT_EQ(bullet->PatternIndex, 1);
+    }
+    if (frame == 20) {
+      EXPECT_EQ(bullet->PatternIndex, 0);
+    }
+    if (frame == 30) {
+      EXPECT_EQ(bullet->PatternIndex, 1);
+    }
   }
 }
 

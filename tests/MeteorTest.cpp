@@ -116,7 +116,9 @@ TEST_F(MeteorTest, WhatReplacesAMeteoriteAndWhatItLeaves) {
     EXPECT_EQ(CountLive<TExplosion>(), c.Explosion ? 1 : 0) << c.What;
     EXPECT_EQ(Player->Health, c.Health) << c.What;
     EXPECT_EQ(Score, 0) << c.What;
-    if (c.Successor) EXPECT_EQ(Live<TBomb>()[0]->StartY, -300 + 200 - 850) << c.What;
+    if (c.Successor) {
+      EXPECT_EQ(Live<TBomb>()[0]->StartY, -300 + 200 - 850) << c.What;
+    }
   }
   // A blinking player is not touched.
   PlayerBlinking = true;

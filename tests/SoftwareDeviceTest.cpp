@@ -62,15 +62,6 @@ TPixelImage Solid(int width, int height, std::uint32_t color) {
 
 std::uint32_t At(const TPixelImage& image, int x, int y) { return image.Pixels[std::size_t(y) * image.Width + x]; }
 
-// Every pixel inside [x0, x1) x [y0, y1) differs from the background, none outside does.
-void ExpectCovered(const TPixelImage& image, int x0, int y0, int x1, int y1, std::uint32_t background) {
-  for (int y = 0; y < image.Height; ++y)
-    for (int x = 0; x < image.Width; ++x) {
-      const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
-      ASSERT_EQ(At(image, x, y) != background, inside) << "pixel " << x << "," << y;
-    }
-}
-
 }  // namespace
 
 TEST(SoftwareDevice, TileAtWholePixelCoversExactlyItsPixels) {

@@ -10,6 +10,13 @@ using quenrax::testing::GameFixture;
 
 namespace {
 
+platform::TEvent KeyUp(int key) {
+  platform::TEvent event;
+  event.Type = platform::TEvent::Kind::KeyUp;
+  event.Key = key;
+  return event;
+}
+
 class StageFlow : public GameFixture {
  protected:
   // A new game from the main menu, run into play.
@@ -47,11 +54,17 @@ TEST_F(StageFlow, SetupStageFollowsTheStageTable) {
     EXPECT_EQ(Player->StageLength, row.Length);
     EXPECT_EQ(Player->StationCount, row.Stations);
     EXPECT_EQ(Player->MegaStationDue, row.Mega);
-    if (row.Mega) EXPECT_EQ(Player->MegaStationAt, row.MegaAt);
+    if (row.Mega) {
+      EXPECT_EQ(Player->MegaStationAt, row.MegaAt);
+    }
     EXPECT_EQ(Player->VariantCount, row.Variants);
-    if (row.Stage != 3) EXPECT_EQ(Player->ShipKindCount, row.Kinds);
+    if (row.Stage != 3) {
+      EXPECT_EQ(Player->ShipKindCount, row.Kinds);
+    }
     EXPECT_EQ(Player->FormationCount, row.Formations);
-    if (row.Limit1) EXPECT_EQ(Form->PatternLimit1, row.Limit1);
+    if (row.Limit1) {
+      EXPECT_EQ(Form->PatternLimit1, row.Limit1);
+    }
     EXPECT_FALSE(IslandGroup.Active);
     EXPECT_EQ(IslandGroup.Guns[2], nullptr);  // the whole island record is reset
   }
@@ -60,7 +73,7 @@ TEST_F(StageFlow, SetupStageFollowsTheStageTable) {
 TEST_F(StageFlow, QuitDialogFreezesTheGameAndEscResumes) {
   StartPlay();
   RunFrames(100);
-  Window.Push({platform::TEvent::Kind::KeyUp, 27});
+  Window.Push(KeyUp(27));
   RunFrames(1);
   ASSERT_EQ(ScreenState, ssQuitDialog);
   RunFrames(1);
@@ -74,7 +87,7 @@ TEST_F(StageFlow, QuitDialogFreezesTheGameAndEscResumes) {
   for (std::size_t i = 0; i < std::min(now.size(), frozen.size()); ++i) moved += now[i] != frozen[i];
   EXPECT_LE(moved, 7u);
   EXPECT_EQ(Score, score);
-  Window.Push({platform::TEvent::Kind::KeyUp, 27});
+  Window.Push(KeyUp(27));
   RunFrames(1);
   EXPECT_EQ(ScreenState, ssPlay);
 }
