@@ -63,7 +63,9 @@ TEST_F(StagesRun, FormationsStationsMegaStationAndIslandsAppearWhereTheyShould) 
     EXPECT_TRUE(names.count("station")) << "no station";
     EXPECT_EQ(names.count("megastation") == 1, stage % 3 == 0) << "mega-stations belong to stages 3 and 6";
     const bool island = names.count("ostrovbok") > 0;
-    if (stage < 4) EXPECT_FALSE(island) << "islands come from stage 4 on";
+    if (stage < 4) {
+      EXPECT_FALSE(island) << "islands come from stage 4 on";
+    }
     islandsSeen = islandsSeen || island;
   }
   EXPECT_TRUE(islandsSeen);
