@@ -1,34 +1,16 @@
 // A headless form with hand-made images of the game's tile sizes and pattern counts, a player
 // in play and the stage's bottom wall, for the tests of enemies, ground targets and meteorites.
 #pragma once
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "engine/OrlixApplication.h"
-#include "engine/OrlixImageList.h"
-#include "engine/OrlixScreen.h"
-#include "engine/OrlixSprite.h"
-#include "game/app/Random.h"
-#include "game/app/Unit_space.h"
+#include "HandMadeFormFixture.h"
 #include "game/effects/Scenery.h"
 #include "game/player/Player.h"
 
 namespace quenrax::test {
 
-class EnemyFixture : public ::testing::Test {
+class EnemyFixture : public HandMadeFormFixture {
  protected:
   void SetUp() override {
-    ResetUnitVariables();
-    RandSeed = 12345;
-    form_ = std::make_unique<TForm1>(TStartOptions{}, window_, clock_);
-    struct TImage {
-      const char* Name;
-      int TileWidth, TileHeight, Patterns;
-    };
-    const TImage images[] = {
+    StartForm({
         {"player", 120, 100, 5},       {"playerguns", 124, 100, 3},   {"shield", 128, 130, 5},
         {"shleif", 32, 64, 16},        {"playerpula", 10, 24, 1},     {"playerpula2", 6, 40, 1},
         {"playerpula3", 26, 26, 2},    {"shootfire", 24, 24, 4},      {"blood", 103, 12, 1},
@@ -47,9 +29,7 @@ class EnemyFixture : public ::testing::Test {
         {"meteorit", 64, 64, 10},      {"firemeteorit", 64, 64, 10},  {"icemeteorit", 64, 64, 10},
         {"fireshleif", 64, 152, 16},   {"iceshleif", 40, 112, 16},    {"fish", 20, 32, 6},
         {"kometa", 64, 128, 16},
-    };
-    for (const TImage& image : images) AddImage(image.Name, image.TileWidth, image.TileHeight, image.Patterns);
-    form_->CarriedHealth = 100;
+    });
     Lives = 3;  // a hit must not end the game
     form_->PatternLimit1 = 600;
     form_->PatternLimit2 = 960;
@@ -60,29 +40,6 @@ class EnemyFixture : public ::testing::Test {
     LastWall = new TLastWall(&Engine(), 850);
   }
 
-  void TearDown() override {
-    // The image lists go before the screen that would tell them it is leaving.
-    form_->OrlixScreen1->Components.clear();
-    form_.reset();
-    orlix::Application() = orlix::TApplication{};
-    ResetUnitVariables();
-  }
-
-  // One row of patterns.
-  orlix::TImageListItem* AddImage(const std::string& name, int tileWidth, int tileHeight, int patterns) {
-    orlix::TImageListItem* item = form_->OrlixImageList1->ImageList.Add();
-    item->Name = name;
-    item->ImageWidth = tileWidth * patterns;
-    item->ImageHeight = tileHeight;
-    item->TileWidth = tileWidth;
-    item->TileHeight = tileHeight;
-    item->PatternColumns = patterns;
-    item->PatternRows = 1;
-    return item;
-  }
-
-  orlix::TOrlixSprite& Engine() { return *form_->OrlixSprite1; }
-
   // A player in play at (x, y), kept in Player, with a stage long enough for the tests.
   TPlayer* MakePlayer(double x = 350, double y = 380) {
     Player = new TPlayer(&Engine(), x, y);
@@ -91,39 +48,12 @@ class EnemyFixture : public ::testing::Test {
     return Player;
   }
 
-  // Live (not dead) sprites of class T in the engine, in list order.
-  template <class T>
-  std::vector<T*> Live() {
-    std::vector<T*> found;
-    for (int i = 0; i < Engine().Count(); ++i)
-      if (auto* s = dynamic_cast<T*>(Engine().Items(i)); s && !s->Deaded) found.push_back(s);
-    return found;
-  }
-
-  template <class T>
-  int CountLive() {
-    return int(Live<T>().size());
-  }
-
   // Marks every sprite of class T dead and frees the dead.
   template <class T>
   void Clear() {
     for (T* s : Live<T>()) s->Dead();
     Engine().Dead();
   }
-
-  // The seed that makes the next Random(n) return r.
-  static std::uint32_t SeedFor(std::int32_t r, std::int32_t n) {
-    // Smallest next seed s' with (s' * n) >> 32 == r, then one step of the generator backwards.
-    const std::uint64_t next = ((std::uint64_t(r) << 32) + std::uint64_t(n) - 1) / std::uint64_t(n);
-    std::uint32_t inverse = 1;  // of 134775813 modulo 2^32, by Newton's iteration
-    for (int i = 0; i < 5; ++i) inverse *= 2u - 134775813u * inverse;
-    return (std::uint32_t(next) - 1u) * inverse;
-  }
-
-  platform::THeadlessWindow window_;
-  platform::TVirtualClock clock_;
-  std::unique_ptr<TForm1> form_;
 };
 
 }  // namespace quenrax::test

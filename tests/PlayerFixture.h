@@ -1,41 +1,15 @@
 // A headless form with hand-made images of the game's tile sizes and pattern counts, for the
 // tests of the player, prizes and effects.
 #pragma once
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
-#include "engine/OrlixApplication.h"
-#include "engine/OrlixImageList.h"
-#include "engine/OrlixScreen.h"
-#include "engine/OrlixSprite.h"
-#include "game/app/Random.h"
-#include "game/app/Unit_space.h"
+#include "HandMadeFormFixture.h"
 #include "game/player/Player.h"
-#include "platform/Platform.h"
 
 namespace quenrax::test {
 
-class PlayerFixture : public ::testing::Test {
+class PlayerFixture : public HandMadeFormFixture {
  public:
   void SetUp() override {
-    platform::SetMessageBoxHeadless(true);
-    ResetUnitVariables();
-    RandSeed = 12345;
-    orlix::TApplication& app = orlix::Application();
-    app = orlix::TApplication{};
-    app.Window = &window_;
-    app.Clock = &clock_;
-    TStartOptions options;
-    options.Headless = true;
-    options.AudioOff = true;
-    form_ = std::make_unique<TForm1>(options, window_, clock_);
-    struct TImage {
-      const char* Name;
-      int TileWidth, TileHeight, Patterns;
-    };
-    const TImage images[] = {
+    StartForm({
         {"player", 120, 100, 5},       {"playerguns", 124, 100, 3},  {"shield", 128, 130, 5},
         {"shleif", 32, 64, 16},        {"playerpula", 10, 24, 1},    {"playerpula2", 6, 40, 1},
         {"playerpula3", 26, 26, 2},    {"shootfire", 24, 24, 4},     {"blood", 103, 12, 1},
@@ -54,33 +28,8 @@ class PlayerFixture : public ::testing::Test {
         {"light2", 16, 16, 1},         {"light3", 230, 60, 1},       {"light4", 24, 24, 1},
         {"light5", 64, 96, 1},         {"b_yes", 64, 40, 2},         {"b_no", 64, 40, 2},
         {"editname", 300, 40, 1},      {"scr_gameover", 560, 240, 1}, {"scr_levcompl", 560, 240, 1},
-    };
-    for (const TImage& image : images) AddImage(image.Name, image.TileWidth, image.TileHeight, image.Patterns);
-    form_->CarriedHealth = 100;
+    });
   }
-
-  void TearDown() override {
-    // The form frees its device clients before the screen that would tell them it is leaving.
-    form_->OrlixScreen1->Components.clear();
-    form_.reset();
-    orlix::Application() = orlix::TApplication{};
-    ResetUnitVariables();
-  }
-
-  // One row of patterns.
-  orlix::TImageListItem* AddImage(const std::string& name, int tileWidth, int tileHeight, int patterns) {
-    orlix::TImageListItem* item = form_->OrlixImageList1->ImageList.Add();
-    item->Name = name;
-    item->ImageWidth = tileWidth * patterns;
-    item->ImageHeight = tileHeight;
-    item->TileWidth = tileWidth;
-    item->TileHeight = tileHeight;
-    item->PatternColumns = patterns;
-    item->PatternRows = 1;
-    return item;
-  }
-
-  orlix::TOrlixSprite& Engine() { return *form_->OrlixSprite1; }
 
   // A player at (x, y), kept in Player. Lives and a long stage keep the tests away from the
   // game-over and stage-complete screens.
@@ -91,35 +40,11 @@ class PlayerFixture : public ::testing::Test {
     return Player;
   }
 
-  // Live (not dead) sprites of class T in the engine.
-  template <class T>
-  int CountLive() {
-    int n = 0;
-    for (int i = 0; i < Engine().Count(); ++i)
-      if (auto* s = dynamic_cast<T*>(Engine().Items(i)); s && !s->Deaded) ++n;
-    return n;
-  }
-
   template <class T>
   T* FindLast() {
-    T* found = nullptr;
-    for (int i = 0; i < Engine().Count(); ++i)
-      if (auto* s = dynamic_cast<T*>(Engine().Items(i)); s && !s->Deaded) found = s;
-    return found;
+    const std::vector<T*> live = Live<T>();
+    return live.empty() ? nullptr : live.back();
   }
-
-  // The seed that makes the next Random(n) return r.
-  static std::uint32_t SeedFor(std::int32_t r, std::int32_t n) {
-    // Smallest next seed s' with (s' * n) >> 32 == r, then one step of the generator backwards.
-    const std::uint64_t next = ((std::uint64_t(r) << 32) + std::uint64_t(n) - 1) / std::uint64_t(n);
-    std::uint32_t inverse = 1;  // of 134775813 modulo 2^32, by Newton's iteration
-    for (int i = 0; i < 5; ++i) inverse *= 2u - 134775813u * inverse;
-    return (std::uint32_t(next) - 1u) * inverse;
-  }
-
-  platform::THeadlessWindow window_;
-  platform::TVirtualClock clock_;
-  std::unique_ptr<TForm1> form_;
 };
 
 }  // namespace quenrax::test
