@@ -18,7 +18,7 @@ void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
 }
 
-struct TBmpSpec {
+struct TBmpLayout {
   int Bits = 24;
   int Width = 2, Height = 2;  // negative height: top-down
   std::uint32_t HeaderSize = 40;
@@ -29,7 +29,7 @@ struct TBmpSpec {
 };
 
 // A BMP file as a painter would save it: file header, info header, masks, palette, rows.
-std::vector<std::uint8_t> MakeBmp(const TBmpSpec& s) {
+std::vector<std::uint8_t> MakeBmp(const TBmpLayout& s) {
   const bool core = s.HeaderSize == 12;
   const std::size_t entry = core ? 3 : 4;
   const bool masksAfter = s.HeaderSize == 40 && !s.Masks.empty();
@@ -68,7 +68,7 @@ std::vector<std::uint8_t> MakeBmp(const TBmpSpec& s) {
 
 struct TBmpCase {
   const char* Name;
-  TBmpSpec Spec;
+  TBmpLayout Layout;
   std::vector<std::uint32_t> Expected;  // ARGB, top row first
 };
 
@@ -105,12 +105,12 @@ std::vector<TBmpCase> BmpCases() {
 TEST(OrlixPictureTest, DecodesEveryBmpLayout) {
   for (const TBmpCase& c : BmpCases()) {
     SCOPED_TRACE(c.Name);
-    const std::vector<std::uint8_t> file = MakeBmp(c.Spec);
+    const std::vector<std::uint8_t> file = MakeBmp(c.Layout);
     TPixelImage image;
     std::string error;
     ASSERT_TRUE(DecodeBmp(file.data(), file.size(), image, error)) << error;
-    EXPECT_EQ(image.Width, c.Spec.Width);
-    EXPECT_EQ(image.Height, std::abs(c.Spec.Height));
+    EXPECT_EQ(image.Width, c.Layout.Width);
+    EXPECT_EQ(image.Height, std::abs(c.Layout.Height));
     EXPECT_EQ(image.Pixels, c.Expected);
     TPicture picture{"TBitmap", file};
     int w = 0, h = 0;
@@ -121,9 +121,9 @@ TEST(OrlixPictureTest, DecodesEveryBmpLayout) {
 }
 
 TEST(OrlixPictureTest, RejectsBadBmpFiles) {
-  TBmpSpec rle{8, 2, 1, 40, 1, {}, {0, 0xFFFFFF}, {{0, 1}}};
-  TBmpSpec badBits{7, 2, 1, 40, 0, {}, {}, {{0, 0}}};
-  TBmpSpec zeroWidth{24, 0, 1, 40, 0, {}, {}, {{0, 0, 0, 0}}};
+  TBmpLayout rle{8, 2, 1, 40, 1, {}, {0, 0xFFFFFF}, {{0, 1}}};
+  TBmpLayout badBits{7, 2, 1, 40, 0, {}, {}, {{0, 0}}};
+  TBmpLayout zeroWidth{24, 0, 1, 40, 0, {}, {}, {{0, 0, 0, 0}}};
   std::vector<std::uint8_t> truncated = MakeBmp({24, 4, 4, 40, 0, {}, {}, {{0}, {0}, {0}, {0}}});
   truncated.resize(truncated.size() - 1);
   std::vector<std::uint8_t> hugeOffset = MakeBmp({24, 1, 1, 40, 0, {}, {}, {{0, 0, 0}}});

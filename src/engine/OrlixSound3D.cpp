@@ -229,16 +229,16 @@ TSoundListItem::~TSoundListItem() {
 void TSoundListItem::Load() {
   const std::string path = Owner_.ResolvePath(FileName);
   SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wave{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!file || !SDL_LoadWAV_RW(file, 1, &spec, &buffer, &length))
+  if (!file || !SDL_LoadWAV_RW(file, 1, &wave, &buffer, &length))
     throw std::runtime_error("Error loading sound: " + FileName);
   auto data = std::make_shared<TSoundData>();
-  data->Format = spec.format;
-  data->Channels = spec.channels;
-  data->Rate = spec.freq;
-  data->FrameBytes = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+  data->Format = wave.format;
+  data->Channels = wave.channels;
+  data->Rate = wave.freq;
+  data->FrameBytes = int(SDL_AUDIO_BITSIZE(wave.format) / 8) * wave.channels;
   const Uint32 whole = length - length % Uint32(std::max(data->FrameBytes, 1));
   data->Bytes.assign(buffer, buffer + whole);
   SDL_FreeWAV(buffer);
