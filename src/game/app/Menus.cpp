@@ -162,6 +162,10 @@ void TForm1::CaretBlink() {
   ++CaretTick;
 }
 
+void TForm1::MakeMenuLights() {
+  for (int i = 0; i < 5; ++i) Lights[i] = new TLight(OrlixSprite1.get(), kMenuLightX[i], kMenuLightY[i], i + 1);
+}
+
 void TForm1::SetLightLayout(bool dialog) {
   for (int i = 0; i < 5; ++i) {
     TLight* light = Lights[i];
@@ -576,7 +580,7 @@ void TForm1::EnterDialog(std::uint8_t state) {
       ScreenState = ssPlay;
     });
     MakeButton(1, "b_yes", 458, 444, [this] { QuitToMenu(); });
-    for (int i = 0; i < 5; ++i) Lights[i] = new TLight(engine, kMenuLightX[i], kMenuLightY[i], i + 1);
+    MakeMenuLights();
   }
   Buttons[0]->Visible = Buttons[1]->Visible = false;
   SetLightLayout(true);

@@ -63,9 +63,7 @@ void TForm1::BuildMenuBackdrop(bool planetFirst) {
   orlix::TOrlixSprite* engine = OrlixSprite1.get();
   for (std::int32_t kind = 0; kind <= 1; ++kind)
     for (const float y : {0.0f, -599.0f, -1198.0f}) new TTitleSpace(engine, -209, y, kind);
-  const double lightX[5] = {730, 748, 295, 740, -11};
-  const double lightY[5] = {40, 40, -5, 111, 52};
-  for (int i = 0; i < 5; ++i) Lights[i] = new TLight(engine, lightX[i], lightY[i], i + 1);
+  MakeMenuLights();
   auto makePlanet = [&] {
     const std::int32_t x = Random(700);
     const std::int32_t y = Random(500);
@@ -388,9 +386,7 @@ void TForm1::EnterGameOver() {
   Cursor = new TCursor(OrlixSprite1.get());
   Cursor->Visible = false;
   SetFontLook(*OrlixFont1, "DS Crystal", 27, 30, 30, 30);
-  const double lightX[5] = {730, 748, 295, 740, -11};
-  const double lightY[5] = {40, 40, -5, 111, 52};
-  for (int i = 0; i < 5; ++i) Lights[i] = new TLight(OrlixSprite1.get(), lightX[i], lightY[i], i + 1);
+  MakeMenuLights();
   SetLightLayout(true);
   SetIndicatorsVisible(*this, false);
   TPlayer& p = *Player;

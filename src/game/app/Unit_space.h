@@ -233,6 +233,7 @@ class TForm1 {
   void DrawLights(bool move);
   void DrawRunningText();
   void CaretBlink();
+  void MakeMenuLights();  // the five lights at their menu places
   void SetLightLayout(bool dialog);
   void RetirePrizePictures();
   bool SlidePanelDown();
