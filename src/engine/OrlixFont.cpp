@@ -117,6 +117,11 @@ TOrlixFont::TOrlixFont() : Impl_(std::make_unique<TImpl>()) {}
 TOrlixFont::~TOrlixFont() = default;
 
 bool TOrlixFont::SetFont(const std::string& name, std::int32_t size, std::uint8_t style) {
+  // The high-score screen sets the same font every frame: keep the face and its glyphs then.
+  if (Impl_->Face && name == FaceName_ && size == Size_ && style == Style_) {
+    SetColor(0xFFFFFFFF);
+    return true;
+  }
   FaceName_ = name;
   Size_ = size;
   Style_ = style;
