@@ -167,7 +167,6 @@ void TForm1::FormCreate() {
   Score = 0;
   Stage = 3;
   OrlixFont1->SetFont("verdana", 10, 0);
-  OrlixFont1->SetColor(0xFFFFFFFF);
 
   TConfigData defaults;
   const TConfigData config = LoadConfig(Options.ConfigFolder / ConfigFileName, defaults);
@@ -185,7 +184,6 @@ void TForm1::FormCreate() {
   if (OrlixScreen1->FullScreen != FullScreen) OrlixScreen1->ToggleFullScreen();
   OrlixScreen1->SetLinearFilter(true);
   OrlixFont1->SetFont("Friday13", 30, 0);
-  OrlixFont1->SetColor(0xFFFFFFFF);
   StateTick = 0;
   IslandGroup.Active = false;
   Audio("audio paths", [this] { Sound3D->CreateAudioPaths(); });
