@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/app/Config.h"
-#include "game/app/TextCodec.h"
+#include "online/TextCodec.h"
 
 using namespace quenrax;
 namespace fs = std::filesystem;

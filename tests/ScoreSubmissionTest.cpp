@@ -3,7 +3,7 @@
 #include <fstream>
 #include <vector>
 
-#include "game/app/TextCodec.h"
+#include "online/TextCodec.h"
 #include "online/HttpClient.h"
 #include "online/ScoreSubmission.h"
 #include "platform/Platform.h"

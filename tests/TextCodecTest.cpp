@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/app/TextCodec.h"
+#include "online/TextCodec.h"
 
 using namespace quenrax;
 using namespace std::string_literals;

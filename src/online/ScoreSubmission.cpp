@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "game/app/TextCodec.h"
+#include "online/TextCodec.h"
 #include "online/HttpClient.h"
 #include "platform/Platform.h"
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <vector>
 
-#include "game/app/TextCodec.h"
+#include "online/TextCodec.h"
 
 namespace quenrax {
 

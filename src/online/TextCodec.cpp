@@ -1,4 +1,4 @@
-#include "game/app/TextCodec.h"
+#include "online/TextCodec.h"
 
 #include <array>
 #include <cstdint>
