@@ -6,7 +6,7 @@
 #include "game/player/Player.h"
 
 using namespace quenrax;
-using quenrax::testing::GameFixture;
+using quenrax::test::GameFixture;
 
 namespace {
 

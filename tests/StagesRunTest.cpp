@@ -19,7 +19,7 @@ struct TRunRecord {
   std::vector<std::uint32_t> SeedAtStageStart;
 };
 
-class StagesRun : public quenrax::testing::GameFixture {
+class StagesRun : public quenrax::test::GameFixture {
  protected:
   TRunRecord Play(std::uint32_t seed) {
     RandSeed = seed;
