@@ -17,6 +17,7 @@
 #include "engine/OrlixSprite.h"
 #include "engine/OrlixTimer.h"
 #include "game/app/Config.h"
+#include "game/app/GameSounds.h"
 #include "game/app/Random.h"
 #include "game/app/StateProbe.h"
 #include "game/app/Unit_space.h"
@@ -50,7 +51,7 @@ TForm1::TForm1(const TStartOptions& options, platform::IWindow& window, platform
   OrlixSprite1 = std::make_unique<orlix::TOrlixSprite>();
   OrlixGUI1 = std::make_unique<orlix::TOrlixGUI>();
   OrlixMusic1 = std::make_unique<orlix::TOrlixMusic>();
-  orlix::FillGameSongList(*OrlixMusic1);
+  FillGameSongList(*OrlixMusic1);
   IdHTTP1 = std::make_unique<THttpClient>();
   GameTimer = MakeTimer(clock);
   AnimTimer = MakeTimer(clock);
@@ -58,7 +59,7 @@ TForm1::TForm1(const TStartOptions& options, platform::IWindow& window, platform
   Sound3D->GameFolder = options.GameFolder.string();
   Sound3D->SetClock(&clock);
   if (options.AudioOff) Sound3D->SetDevice(orlix::CreateNullAudioDevice());
-  orlix::FillGameSoundLists(*Sound3D);
+  FillGameSoundLists(*Sound3D);
   OrlixImageList1 = std::make_unique<orlix::TOrlixImageList>();
   OrlixImageList1->OrlixScreen = OrlixScreen1.get();
   OrlixImageList1->GameFolder = options.GameFolder.string();

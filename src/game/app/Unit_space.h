@@ -1,5 +1,5 @@
-// The game's state: the main form with its components and private fields, and the unit
-// variables every part of the game reads and writes directly.
+// The main form with its components and private fields. The unit variables live in
+// UnitVariables.h; the game's objects reach both only through ObjectServices.h.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -9,8 +9,7 @@
 #include <string>
 
 #include "game/app/Driver.h"
-#include "game/app/HiScores.h"
-#include "game/enemies/IslandGroup.h"
+#include "game/app/UnitVariables.h"
 #include "game/enemies/WaveSlots.h"
 #include "game/player/PrizeIndicator.h"
 #include "platform/Platform.h"
@@ -34,17 +33,11 @@ class TImageListItem;
 
 namespace quenrax {
 
-class TPlayer;
-class TBlood;
-class TCursor;
-class TStation;
-class TMegaStation;
 class THyper;
 class TEnemySeries;
 class TMenuScreen;
 class TLight;
 class TRunningString;
-class TLastWall;
 class TShareScreen;
 class THttpClient;
 
@@ -241,48 +234,7 @@ class TForm1 {
   std::unique_ptr<TShareScreen> ShareScreenOwner;
 };
 
-// ---- Unit variables --------------------------------------------------------------------
-extern std::int32_t StateTick;
-extern std::uint8_t ScreenState;
-extern bool AppliedFullScreen;
-extern bool ShieldActive;
-extern double ShieldTime;
-extern TBlood* Blood;
+// The one form, from start-up to shutdown.
 extern TForm1* Form1;
-extern std::array<bool, 256> KeyReleased;
-extern std::array<bool, 256> KeyHeld;
-extern TPlayer* Player;
-extern std::int32_t Lives;
-extern bool SavedSoundOn;
-extern bool SavedMusicOn;
-extern bool SavedFullScreen;
-extern std::string SavedPlayerName;
-extern std::int32_t WeaponKind;
-extern bool PlayerBlinking;
-extern std::int32_t IntroTick;
-extern TStation* Station;
-extern TMegaStation* MegaStation;
-extern TIslandGroup IslandGroup;
-extern bool GameOverBanner;
-extern TCursor* Cursor;
-extern bool FullScreen;
-extern bool MusicOn;
-extern std::int32_t CaretTick;
-extern bool SoundOn;
-extern std::string PlayerName;
-extern std::int32_t Score;
-extern THiScoreTable HiScores;
-extern std::string HiScoreName;
-extern TLastWall* LastWall;
-extern std::int32_t Stage;
-extern bool NameEntryActive;
-extern std::int32_t ShotTick;
-extern bool AlternateBarrel;
-extern std::int32_t PrizeIndex;
-extern std::int32_t BirdCount;
-extern TShareScreen* ShareScreen;
-
-// Puts every unit variable back to its start value (program start; tests).
-void ResetUnitVariables();
 
 }  // namespace quenrax

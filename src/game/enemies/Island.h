@@ -79,8 +79,9 @@ class TIslandPushka : public TSwingingGun {
   std::shared_ptr<TIsland> Own;
 };
 
-// Builds an island with its top-left at (x, y) and makes it the group's current island.
-void BuildIsland(TIslandGroup& group, std::int32_t gunCount, double x, double y);
+// Builds an island in the engine with its top-left at (x, y) and makes it the group's current
+// island.
+void BuildIsland(orlix::TOrlixSprite* engine, TIslandGroup& group, std::int32_t gunCount, double x, double y);
 // One volley of the group's guns, in turn or all together by the stage's gun mode.
 void IslandVolley(TIslandGroup& group);
 

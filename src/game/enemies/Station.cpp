@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "game/app/Random.h"
+#include "game/app/ObjectServices.h"
 #include "game/effects/Explosion.h"
 #include "game/enemies/EnemyCommon.h"
 #include "game/enemies/EnemyShip.h"
@@ -55,7 +55,7 @@ void StagePuff(const orlix::TSprite& s, double spread) {
   const std::int32_t dx = Random(std::int32_t(2 * spread));
   const std::int32_t dy = Random(std::int32_t(2 * spread));
   const std::int32_t kind = 3 + Random(3);
-  SpawnExplosion(kind, double(s.X) + double(s.Width) / 2.0 - spread + dx,
+  SpawnExplosion(s.Engine, kind, double(s.X) + double(s.Width) / 2.0 - spread + dx,
                  double(s.Y) + double(s.Height) / 2.0 - spread + dy);
 }
 
@@ -63,7 +63,7 @@ void StagePuff(const orlix::TSprite& s, double spread) {
 void CrashIntoDeck(orlix::TSprite& deck, TPlayer& player, bool& crashed, std::int32_t x, std::int32_t y) {
   if (crashed) return;
   crashed = true;
-  SpawnExplosion(0, double(deck.X) + x, double(deck.Y) + y);
+  SpawnExplosion(deck.Engine, 0, double(deck.X) + x, double(deck.Y) + y);
   player.Hit(30);
   PlayerBlinking = true;
   player.BlinkTick = 1;
@@ -186,7 +186,7 @@ void TStation::DoMove(float) {
   MoveSpriteX(*this, PlayerSideScroll());
   PlaceParts();
   FireTick += 1;
-  const std::int32_t interval = Form1 ? Form1->StationFireInterval : 0;
+  const std::int32_t interval = StationFireInterval();
   if (interval > 0 && FireTick % interval == 0) {
     FireVolley();
     FireTick = 0;
@@ -226,11 +226,11 @@ void TStation::Damage(std::int32_t amount) {
 }
 
 void TStation::Destroy() {
-  SpawnExplosion(2, double(X) + 115, double(Y) + 60);
+  SpawnExplosion(Engine, 2, double(X) + 115, double(Y) + 60);
   for (int i = 0; i < 2; ++i) {
     const std::int32_t dx = Random(60);
     const std::int32_t dy = Random(60);
-    SpawnExplosion(2, double(X) + 80 + dx, double(Y) + 25 + dy);
+    SpawnExplosion(Engine, 2, double(X) + 80 + dx, double(Y) + 25 + dy);
   }
   Collide = false;
   Score += 500;
@@ -293,7 +293,7 @@ void TMegaStation::DoMove(float) {
   MoveSpriteX(*this, PlayerSideScroll());
   PlaceParts();
   FireTick += 1;
-  const std::int32_t interval = Form1 ? Form1->MegaStationFireInterval : 0;
+  const std::int32_t interval = MegaStationFireInterval();
   if (interval > 0 && FireTick % interval == 0) {
     FireVolley();
     FireTick = 0;
@@ -331,11 +331,11 @@ void TMegaStation::Damage(std::int32_t amount) {
 }
 
 void TMegaStation::Destroy() {
-  SpawnExplosion(2, double(X) + 140, double(Y) + 100);
+  SpawnExplosion(Engine, 2, double(X) + 140, double(Y) + 100);
   for (int i = 0; i < 2; ++i) {
     const std::int32_t dx = Random(80);
     const std::int32_t dy = Random(80);
-    SpawnExplosion(2, double(X) + 120 + dx, double(Y) + 50 + dy);
+    SpawnExplosion(Engine, 2, double(X) + 120 + dx, double(Y) + 50 + dy);
   }
   EndStationSlowDown();
   Score += 1000;
