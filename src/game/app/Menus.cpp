@@ -10,6 +10,7 @@
 #include "engine/OrlixSprite.h"
 #include "engine/OrlixTimer.h"
 #include "game/app/Config.h"
+#include "game/app/GameKeys.h"
 #include "game/app/Unit_space.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/Scenery.h"
@@ -184,8 +185,7 @@ void TForm1::RetirePrizePictures() {
 }
 
 bool TForm1::EscapeReleased() {
-  if (!KeyReleased[27]) return false;
-  KeyReleased[27] = false;
+  if (!TakeRelease(platform::VK_ESCAPE)) return false;
   PlaySound("check2");
   return true;
 }
@@ -361,8 +361,7 @@ void TForm1::OptionsFrame() {
 
 // One Backspace press removes one character: a focused edit has already taken it.
 void TForm1::NameEntryKeys() {
-  if (!KeyReleased[8]) return;
-  KeyReleased[8] = false;
+  if (!TakeRelease(platform::VK_BACK)) return;
   if (Edit && !Edit->Focused() && !Edit->Text.empty()) Edit->Text.pop_back();
 }
 
@@ -438,9 +437,8 @@ void TForm1::HelpFrame() {
     }
     ++StateTick;
   }
-  if (KeyReleased[27]) {
+  if (EscapeReleased()) {
     RetirePrizePictures();
-    EscapeReleased();
     LeaveState(ssHelp);
     EnterState(ssMainMenu);
     return;
