@@ -587,6 +587,10 @@ void TForm1::EnterDialog(std::uint8_t state) {
   OrlixSprite1->Move(orlix::kFirstMoveCount);
 }
 
+void TForm1::EnterQuitDialog() { EnterDialog(ssQuitDialog); }
+void TForm1::EnterClearDialog() { EnterDialog(ssClearHiScores); }
+void TForm1::EnterExitDialog() { EnterDialog(ssExitDialog); }
+
 void TForm1::DialogFrame() {
   SlidePanelDown();
   if (EscapeReleased()) {
