@@ -205,7 +205,7 @@ bool TForm1::SlidePanelDown() {
   return true;
 }
 
-// ---- Main menu (3) -------------------------------------------------------------------------
+// ---- Main menu -----------------------------------------------------------------------------
 
 void TForm1::EnterMainMenu() {
   ScreenState = ssMainMenu;
@@ -274,7 +274,7 @@ void TForm1::LeaveMainMenu() {
   OrlixSprite1->Dead();
 }
 
-// ---- Options (6) ---------------------------------------------------------------------------
+// ---- Options -------------------------------------------------------------------------------
 
 void TForm1::EnterOptions() {
   KeyReleased.fill(false);
@@ -387,7 +387,7 @@ void TForm1::RestoreOptions() {
   SaveConfig(false);
 }
 
-// ---- Help (5) ------------------------------------------------------------------------------
+// ---- Help ----------------------------------------------------------------------------------
 
 void TForm1::EnterHelp() {
   KeyReleased.fill(false);
@@ -453,7 +453,7 @@ void TForm1::LeaveHelp() {
   OrlixSprite1->Dead();
 }
 
-// ---- High scores (7) -----------------------------------------------------------------------
+// ---- High scores ---------------------------------------------------------------------------
 
 void TForm1::EnterHiScoreScreen() {
   KeyReleased.fill(false);
@@ -535,7 +535,7 @@ void TForm1::LeaveHiScoreScreen() {
   OrlixSprite1->Dead();
 }
 
-// ---- Yes/no dialogs (9, 8, 0) --------------------------------------------------------------
+// ---- Yes/no dialogs: exit_dialog, clear_hi_scores, quit_dialog -----------------------------
 
 void TForm1::EnterDialog(std::uint8_t state) {
   KeyReleased.fill(false);
@@ -586,6 +586,10 @@ void TForm1::EnterDialog(std::uint8_t state) {
   StateTick = 0;
   OrlixSprite1->Move(orlix::kFirstMoveCount);
 }
+
+void TForm1::EnterQuitDialog() { EnterDialog(ssQuitDialog); }
+void TForm1::EnterClearDialog() { EnterDialog(ssClearHiScores); }
+void TForm1::EnterExitDialog() { EnterDialog(ssExitDialog); }
 
 void TForm1::DialogFrame() {
   SlidePanelDown();
@@ -648,7 +652,7 @@ void TForm1::LeaveQuitDialog() {
   FreeGuiList();
 }
 
-// ---- The way out (19) ----------------------------------------------------------------------
+// ---- The way out (publisher) ---------------------------------------------------------------
 
 void TForm1::EnterPublisher() {
   ScreenState = ssPublisher;
@@ -674,7 +678,7 @@ void TForm1::PublisherFrame() {
   OrlixScreen1->EndScene();
 }
 
-// ---- Game over (13) ------------------------------------------------------------------------
+// ---- Game over -----------------------------------------------------------------------------
 
 void TForm1::EnterGameOverWidgets() {
   NewGuiList();

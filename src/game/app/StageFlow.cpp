@@ -328,7 +328,7 @@ void TForm1::EnterStageComplete() {
   p.SideScroll = 0;
 }
 
-// The banner panels of states 13 and 15 slide down by 25 to rest at Y 180.
+// The banner panels of game_over and stage_complete slide down by 25 to rest at Y 180.
 static void SlidePanel(TMenuScreen& panel) {
   if (panel.Y < 180) panel.SetY(panel.Y + 25);
   if (panel.Y > 180) panel.SetY(180);

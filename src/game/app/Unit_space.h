@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/app/Driver.h"
+#include "game/app/ScreenStates.h"
 #include "game/app/UnitVariables.h"
 #include "game/enemies/WaveSlots.h"
 #include "game/player/PrizeIndicator.h"
@@ -135,6 +136,7 @@ class TForm1 {
   void AnimTimerTimer() {}
   void EnterState(std::uint8_t state);
   void LeaveState(std::uint8_t state);
+  friend std::span<const TScreenState> ScreenStates();  // the table names the private handlers
   // Writes Config.cfg. The original save points pad the two name variables themselves;
   // the added saves (table changes, the way out) pad copies only.
   void SaveConfig(bool padNameVariables = true);
@@ -204,6 +206,9 @@ class TForm1 {
   void LeaveHiScoreScreen();
   void DrawHiScores();
   void EnterDialog(std::uint8_t state);
+  void EnterQuitDialog();
+  void EnterClearDialog();
+  void EnterExitDialog();
   void DialogFrame();
   void LeaveExitDialog();
   void LeaveClearDialog();
