@@ -73,6 +73,11 @@ void TSwingingGun::Swing() {
   else Angle = float(double(Angle) + SwingStep);
 }
 
+void TSwingingGun::TakeRandomAim() {
+  Angle = float(Random(40) + 70);
+  SwingStep = double(Random(5)) / 10.0;
+}
+
 void TSwingingGun::Shoot() {
   const double heading = -double(Angle);
   new TFortPula(Engine, double(X) + 11.0 + 30.0 * CosDeg(heading), double(Y) - 5.0 - 30.0 * SinDeg(heading), heading,
@@ -150,14 +155,7 @@ void TIslandRound::DoMove(float) { DriftWithGround(*this); }
 
 void TIslandRound::DoCollision(orlix::TSprite* other, std::int32_t x, std::int32_t y) {
   if (auto* player = dynamic_cast<TPlayer*>(other); player && !PlayerBlinking) {
-    TIslandBack* back = Own ? Own->Back : nullptr;
-    if (back && !back->Crashed) {
-      back->Crashed = true;
-      SpawnExplosion(Engine, 0, double(X) + x, double(Y) + y);
-      player->Hit(30);
-      PlayerBlinking = true;
-      player->BlinkTick = 1;
-    }
+    if (TIslandBack* back = Own ? Own->Back : nullptr) CrashIntoDeck(*this, *player, back->Crashed, x, y);
   } else if (dynamic_cast<TLastWall*>(other)) {
     Dead();
     if (!Own) return;
@@ -170,7 +168,6 @@ void TIslandRound::DoCollision(orlix::TSprite* other, std::int32_t x, std::int32
   }
 }
 
-// Draws: the aim first, then the swing step.
 TIslandPushka::TIslandPushka(orlix::TOrlixSprite* engine, double x, double y, std::int32_t number)
     : TSwingingGun(engine) {
   TakeImage(*this, "fortpushki");
@@ -181,9 +178,7 @@ TIslandPushka::TIslandPushka(orlix::TOrlixSprite* engine, double x, double y, st
   RotationCenterX = 0.5f;
   RotationCenterY = 0.5f;
   SetPatternIndex(0);
-  Angle = float(Random(40) + 70);
-  SwingLimit = 90.0;
-  SwingStep = double(Random(5)) / 10.0;
+  TakeRandomAim();
   Number = number;
   SetX(float(x));
   SetY(float(y));
@@ -216,6 +211,15 @@ void TIslandPushka::DoCollision(orlix::TSprite* other, std::int32_t, std::int32_
   Score += 30;
   GunGone(Own, Number);
   Dead();
+}
+
+void CrashIntoDeck(orlix::TSprite& deck, TPlayer& player, bool& crashed, std::int32_t x, std::int32_t y) {
+  if (crashed) return;
+  crashed = true;
+  SpawnExplosion(deck.Engine, 0, double(deck.X) + x, double(deck.Y) + y);
+  player.Hit(30);
+  PlayerBlinking = true;
+  player.BlinkTick = 1;
 }
 
 // ---- Building and firing -----------------------------------------------------------------
