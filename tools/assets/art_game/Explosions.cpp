@@ -68,7 +68,7 @@ void Fireball(cairo_t* cr, int size, double t, const TBlast& b) {
 
 void Sparks(cairo_t* cr, int size, double t, const TBlast& b) {
   const double half = size / 2.0, maxR = half - 2;
-  TRng rng(b.Seed * 31 + 5);
+  TGameArtLcg rng(b.Seed * 31 + 5);
   for (int i = 0; i < b.Sparks; ++i) {
     const double a = rng.Range(0, 2 * Pi), speed = rng.Range(0.55, 1.0), len = rng.Range(0.08, 0.2) * maxR;
     const double r = maxR * (0.12 + 0.85 * Ease(t) * speed);
@@ -85,7 +85,7 @@ void Sparks(cairo_t* cr, int size, double t, const TBlast& b) {
 
 void Debris(cairo_t* cr, int size, double t, const TBlast& b) {
   const double half = size / 2.0, maxR = half - 2;
-  TRng rng(b.Seed * 17 + 3);
+  TGameArtLcg rng(b.Seed * 17 + 3);
   for (int i = 0; i < b.Debris; ++i) {
     const double a = rng.Range(0, 2 * Pi), speed = rng.Range(0.5, 1.0), s = rng.Range(0.018, 0.04) * size;
     const double spin = rng.Range(-4, 4);

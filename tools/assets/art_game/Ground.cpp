@@ -92,11 +92,11 @@ void Dome(cairo_t* cr, TPoint p, double r, const TLook& look) {
 // Raised modules, vents and dishes scattered over a plate, clear of the sockets.
 void Greebles(cairo_t* cr, TPoint c, double rx, double ry, int count, std::uint32_t seed, const TLook& look,
               const TPoint* avoid, int avoidCount) {
-  TRng rng(seed);
+  TGameArtLcg rng(seed);
   for (int i = 0; i < count; ++i) {
     const double x = c.X + rng.Range(-rx, rx), y = c.Y + rng.Range(-ry, ry);
     const double w = rng.Range(8, 22), h = rng.Range(6, 16);
-    const int kind = rng.Int(3);
+    const int kind = rng.Below(3);
     bool blocked = false;
     for (int k = 0; k < avoidCount; ++k)
       blocked = blocked || std::hypot(x - avoid[k].X, y - avoid[k].Y) < 22 + std::max(w, h) / 2;
@@ -140,7 +140,7 @@ void Damage(cairo_t* cr, int stage, int lastStage, TPoint centre, double spread,
   cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
   SetColor(cr, Rgb(20, 12, 8, 0.28 * level));  // soot over everything
   cairo_paint(cr);
-  TRng rng(seed);
+  TGameArtLcg rng(seed);
   const int marks = 4 + lastStage * 6;
   for (int i = 0; i < marks; ++i) {
     const double x = centre.X + rng.Range(-spread, spread), y = centre.Y + rng.Range(-spread * 0.8, spread * 0.8);
@@ -272,7 +272,7 @@ void Turret(cairo_t* cr, int stage) {
   }
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
-  TRng rng(900);
+  TGameArtLcg rng(900);
   for (int i = 0; i < stage * 2; ++i) Glow(cr, rng.Range(8, 24), rng.Range(8, 24), rng.Range(4, 6), Rgb(20, 12, 8, 0.8));
   if (stage >= 2) Glow(cr, 13, 19, 4, Rgb(255, 120, 30, 0.9));
   if (stage >= 3) Glow(cr, 20, 12, 4, Rgb(255, 200, 80, 0.9));
@@ -327,7 +327,7 @@ void Island(cairo_t* cr, int look) {
   cairo_paint(cr);
   cairo_surface_destroy(field);
   // trees and rocks away from the pads
-  TRng rng(L.Seed + 5);
+  TGameArtLcg rng(L.Seed + 5);
   for (int i = 0; i < 70; ++i) {
     const double a = rng.Range(0, 2 * Pi), r = rng.Range(0.2, 0.78);
     const double x = cx + std::cos(a) * r * 72, y = cy + std::sin(a) * r * 84;

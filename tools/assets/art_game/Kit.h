@@ -13,17 +13,18 @@ namespace assets::artgame {
 
 constexpr double Pi = 3.14159265358979323846;
 
-// Seeded LCG, so that every run draws the same pictures.
-class TRng {
+// 32-bit linear congruential generator (24 bits out per draw); draws the game sprites. The menu
+// art has its own generator: every picture bakes in its generator's exact sequence.
+class TGameArtLcg {
  public:
-  explicit TRng(std::uint32_t seed) : State(seed * 2654435761u + 12345u) {}
-  std::uint32_t Next() {
+  explicit TGameArtLcg(std::uint32_t seed) : State(seed * 2654435761u + 12345u) {}
+  std::uint32_t NextBits() {
     State = State * 1664525u + 1013904223u;
     return State >> 8;
   }
-  double Unit() { return double(Next() & 0xFFFFFF) / double(0x1000000); }  // [0, 1)
+  double Unit() { return double(NextBits() & 0xFFFFFF) / double(0x1000000); }  // [0, 1)
   double Range(double lo, double hi) { return lo + (hi - lo) * Unit(); }
-  int Int(int n) { return int(Next() % std::uint32_t(n)); }
+  int Below(int n) { return int(NextBits() % std::uint32_t(n)); }
 
  private:
   std::uint32_t State;

@@ -111,7 +111,7 @@ void PlayerDamage(cairo_t* cr, int stage) {
   if (stage <= 0) return;
   static const double spots[][2] = {{84, 62}, {36, 60}, {62, 52}, {100, 72}, {24, 70}, {66, 82}, {54, 36},
                                     {108, 58}, {12, 64}, {76, 44}, {44, 76}, {58, 68}, {92, 76}, {30, 52}};
-  TRng rng(77);
+  TGameArtLcg rng(77);
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
   const int scorches = stage * 3 + (stage >= 3 ? 2 : 0);
@@ -259,7 +259,7 @@ void Flame(cairo_t* cr, double top, double length, double halfWidth, const TRgba
 }
 
 void DrawTrail(cairo_t* cr, int frame, double height, bool nitro) {
-  TRng rng(1000 + frame * 17 + (nitro ? 500 : 0));
+  TGameArtLcg rng(1000 + frame * 17 + (nitro ? 500 : 0));
   const double phase = frame * 2 * Pi / 16;
   const double flicker = 0.88 + 0.08 * std::sin(phase * 3) + 0.06 * std::sin(phase * 5 + 1) + rng.Range(-0.03, 0.03);
   const double len = (height - 6) * flicker;

@@ -30,7 +30,7 @@ void Meteorite(cairo_t* cr, int frame, TRock kind) {
   const double turn = frame * 2 * Pi / 10;
   const std::uint32_t seed = kind == TRock::Plain ? 301 : kind == TRock::Fire ? 302 : 303;
   std::vector<TCrater> craters;
-  TRng rng(seed);
+  TGameArtLcg rng(seed);
   for (int i = 0; i < 7; ++i) craters.push_back({rng.Range(-16, 16), rng.Range(-16, 16), rng.Range(3, 7)});
 
   if (kind == TRock::Fire) Glow(cr, c, c, 31, Rgb(255, 110, 20, 0.55));
@@ -137,7 +137,7 @@ void NearMist(cairo_t* cr) {
   cairo_set_source_surface(cr, field, 0, 0);
   cairo_paint(cr);
   cairo_surface_destroy(field);
-  TRng rng(503);
+  TGameArtLcg rng(503);
   for (int i = 0; i < 140; ++i) {  // dust motes, repeated across the wrap
     const double x = rng.Range(4, W - 4), y = rng.Range(0, Period), r = rng.Range(0.6, 1.8);
     const double a = rng.Range(0.25, 0.8);

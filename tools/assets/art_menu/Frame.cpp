@@ -425,16 +425,16 @@ assets::TArtImage GameName() {
 assets::TArtImage StarWisps() {
   return SingleImage("more1", 1218, 600, [](cairo_t* cr) {
     PaintWisps(cairo_get_target(cr), 1218, 600, 919);
-    TRng rng(920);
+    TMenuArtXorshift rng(920);
     // Star clusters around the middle, none near the edges.
     for (int c = 0; c < 7; ++c) {
       const double cx = rng.Range(330, 890), cy = rng.Range(140, 460), spread = rng.Range(25, 60);
       const int n = 25 + rng.Below(35);
       for (int i = 0; i < n; ++i) {
-        const double x = cx + (rng.Next() + rng.Next() + rng.Next() - 1.5) * spread * 1.6;
-        const double y = cy + (rng.Next() + rng.Next() + rng.Next() - 1.5) * spread * 1.6;
+        const double x = cx + (rng.Unit() + rng.Unit() + rng.Unit() - 1.5) * spread * 1.6;
+        const double y = cy + (rng.Unit() + rng.Unit() + rng.Unit() - 1.5) * spread * 1.6;
         const double r = rng.Range(0.4, 1.2);
-        SetColor(cr, Mix(Rgb(0xffffff), Rgb(0x9fd8ff), rng.Next()), rng.Range(0.5, 1.0));
+        SetColor(cr, Mix(Rgb(0xffffff), Rgb(0x9fd8ff), rng.Unit()), rng.Range(0.5, 1.0));
         cairo_arc(cr, x, y, r, 0, 2 * M_PI);
         cairo_fill(cr);
       }

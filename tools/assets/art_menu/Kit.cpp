@@ -20,14 +20,14 @@ void AddStop(cairo_pattern_t* p, double offset, TRgb c, double alpha) {
   cairo_pattern_add_color_stop_rgba(p, offset, c.R, c.G, c.B, alpha);
 }
 
-std::uint64_t TRng::NextBits() {
+std::uint64_t TMenuArtXorshift::NextBits() {
   State ^= State >> 12;
   State ^= State << 25;
   State ^= State >> 27;
   return State * 0x2545F4914F6CDD1Dull;
 }
 
-double TRng::Next() { return double(NextBits() >> 11) * (1.0 / 9007199254740992.0); }
+double TMenuArtXorshift::Unit() { return double(NextBits() >> 11) * (1.0 / 9007199254740992.0); }
 
 namespace {
 

@@ -20,14 +20,15 @@ TRgb Mix(TRgb a, TRgb b, double t);
 void SetColor(cairo_t* cr, TRgb c, double alpha = 1.0);
 void AddStop(cairo_pattern_t* p, double offset, TRgb c, double alpha = 1.0);
 
-// Small deterministic generator (xorshift64*), so every run draws the same picture.
-class TRng {
+// xorshift64* generator; draws the menu art and the images both data files share. The game
+// sprites have their own generator: every picture bakes in its generator's exact sequence.
+class TMenuArtXorshift {
  public:
-  explicit TRng(std::uint64_t seed) : State(seed * 0x9E3779B97F4A7C15ull + 1) {}
+  explicit TMenuArtXorshift(std::uint64_t seed) : State(seed * 0x9E3779B97F4A7C15ull + 1) {}
   std::uint64_t NextBits();
-  double Next();  // [0, 1)
-  double Range(double lo, double hi) { return lo + (hi - lo) * Next(); }
-  int Below(int n) { return int(Next() * n); }
+  double Unit();  // [0, 1)
+  double Range(double lo, double hi) { return lo + (hi - lo) * Unit(); }
+  int Below(int n) { return int(Unit() * n); }
 
  private:
   std::uint64_t State;

@@ -109,17 +109,17 @@ void DrawFlareStar(cairo_t* cr, double x, double y, double size, TRgb c) {
 }
 
 void DrawStars(cairo_t* cr, int w, int h, int count, double centreBias, int periodY, std::uint64_t seed) {
-  TRng rng(seed);
+  TMenuArtXorshift rng(seed);
   const TRgb tints[4] = {Rgb(0xffffff), Rgb(0xbfdcff), Rgb(0xfff1d0), Rgb(0xd0c8ff)};
   for (int i = 0; i < count; ++i) {
     double x = rng.Range(0, w);
-    if (centreBias > 0 && rng.Next() < centreBias) x = w / 2.0 + (rng.Next() + rng.Next() + rng.Next() - 1.5) * w * 0.3;
+    if (centreBias > 0 && rng.Unit() < centreBias) x = w / 2.0 + (rng.Unit() + rng.Unit() + rng.Unit() - 1.5) * w * 0.3;
     const double y = rng.Range(0, h);
-    const double m = rng.Next();
+    const double m = rng.Unit();
     const double r = m < 0.8 ? rng.Range(0.35, 0.8) : m < 0.97 ? rng.Range(0.8, 1.4) : rng.Range(1.4, 2.0);
     const double alpha = rng.Range(0.35, 1.0);
     const TRgb c = tints[rng.Below(4)];
-    const bool flare = rng.Next() < 0.012;
+    const bool flare = rng.Unit() < 0.012;
     for (int k = -1; k <= 1; ++k) {
       if (k != 0 && periodY <= 0) continue;
       const double yy = y + k * periodY;

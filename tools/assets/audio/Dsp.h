@@ -11,7 +11,7 @@ using TBuffer = std::vector<double>;
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Seeded xorshift noise; the only randomness the generator uses.
+// Seeded xorshift32 generator: the randomness of every synthesised sound and instrument.
 class TNoise {
  public:
   explicit TNoise(uint32_t seed) : State(seed ? seed : 0x9E3779B9u) {}
