@@ -3,16 +3,17 @@
 #include <cmath>
 
 #include "AssetTypes.h"
-#include "art_menu/Kit.h"
 #include "art_menu/MenuParts.h"
 #include "art_menu/Prizes.h"
 #include "art_menu/Ui.h"
+#include "kit/Kit.h"
 
 namespace assets {
 
 namespace {
 
 using namespace artmenu;
+using namespace kit;
 
 TArtImage MenuButton(const char* name, const char* label) {
   return ButtonImage(name, 240, 50, label, palette::Cyan, 19);
@@ -24,11 +25,11 @@ TArtImage SmallButton(const char* name, const char* label) {
 
 // Publisher link: a badge with a globe and two lines of text.
 TArtImage WebsiteBadge() {
-  return SheetImage("b_logo", 160, 84, 2, 2, [](cairo_t* cr, int i) {
+  return DrawSheet("b_logo", 160, 84, 2, 2, [](cairo_t* cr, int i) {
     const bool hover = i == 1;
-    const TRgb accent = hover ? palette::Amber : palette::Cyan;
+    const TRgba accent = hover ? palette::Amber : palette::Cyan;
     if (hover) {
-      Glow(cr, 6, accent, 0.8, [](cairo_t* g) {
+      ShapeGlow(cr, 6, accent, 0.8, [](cairo_t* g) {
         ChamferPath(g, 6, 8, 148, 70, 16);
         cairo_fill(g);
       });
@@ -76,13 +77,13 @@ TArtImage WebsiteBadge() {
 }
 
 TArtImage ScreenModeToggle() {
-  return SheetImage("b_scrmode", 200, 50, 2, 2, [](cairo_t* cr, int i) {
+  return DrawSheet("b_scrmode", 200, 50, 2, 2, [](cairo_t* cr, int i) {
     DrawToggle(cr, 200, 50, i == 0 ? "FULL SCREEN" : "WINDOWED", palette::Cyan, true);
   });
 }
 
 TArtImage OnOffToggle() {
-  return SheetImage("b_on", 110, 50, 2, 2, [](cairo_t* cr, int i) {
+  return DrawSheet("b_on", 110, 50, 2, 2, [](cairo_t* cr, int i) {
     if (i == 0) DrawToggle(cr, 110, 50, "ON", palette::Green, true);
     else DrawToggle(cr, 110, 50, "OFF", palette::Red, false);
   });
@@ -90,7 +91,7 @@ TArtImage OnOffToggle() {
 
 // Dark text plate; the game writes white text from x 3, so the rim stays thin on the left.
 TArtImage NameField() {
-  return SingleImage("Edit", 220, 40, [](cairo_t* cr) {
+  return DrawSingle("Edit", 220, 40, [](cairo_t* cr) {
     RoundRectPath(cr, 1, 1, 218, 38, 5);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 1, 0, 39);
     AddStop(p, 0, Rgb(0x02050b));

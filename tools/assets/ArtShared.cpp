@@ -3,19 +3,20 @@
 #include <cmath>
 
 #include "AssetTypes.h"
-#include "art_menu/Kit.h"
 #include "art_menu/Prizes.h"
 #include "art_menu/Space.h"
 #include "art_menu/Ui.h"
+#include "kit/Kit.h"
 
 namespace assets {
 
 namespace {
 
 using namespace artmenu;
+using namespace kit;
 
 TArtImage Loading() {
-  return SingleImage("loading", 800, 600, [](cairo_t* cr) {
+  return DrawSingle("loading", 800, 600, [](cairo_t* cr) {
     PaintNebula(cairo_get_target(cr), 800, 600, 0, 4242);
     DrawStars(cr, 800, 600, 700, 0.3, 0, 4243);
     // Darken the middle band so the lettering reads well.
@@ -47,7 +48,7 @@ TArtImage Loading() {
 
 // Arrow pointer with its tip on pixel (0, 0); the glow breathes over the five frames.
 TArtImage Cursor() {
-  return SheetImage("cursor", 32, 32, 5, 5, [](cairo_t* cr, int i) {
+  return DrawSheet("cursor", 32, 32, 5, 5, [](cairo_t* cr, int i) {
     const double pulse = 0.5 + 0.5 * std::cos(i * 2 * M_PI / 5);
     auto arrow = [](cairo_t* g) {
       cairo_move_to(g, 0.3, 0.3);
@@ -59,7 +60,7 @@ TArtImage Cursor() {
       cairo_line_to(g, 16.2, 14.8);
       cairo_close_path(g);
     };
-    Glow(cr, 4, palette::Cyan, 0.45 + 0.5 * pulse, [&](cairo_t* g) {
+    ShapeGlow(cr, 4, palette::Cyan, 0.45 + 0.5 * pulse, [&](cairo_t* g) {
       arrow(g);
       cairo_set_line_width(g, 3);
       cairo_stroke_preserve(g);
@@ -91,8 +92,8 @@ TArtImage Cursor() {
 }
 
 // Small blinking lamp: hot core in a soft halo.
-TArtImage Lamp(const char* name, int size, TRgb c) {
-  return SingleImage(name, size, size, [&](cairo_t* cr) {
+TArtImage Lamp(const char* name, int size, TRgba c) {
+  return DrawSingle(name, size, size, [&](cairo_t* cr) {
     const double cx = size / 2.0, cy = size / 2.0, r = size / 2.0 - 1;
     cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
     AddStop(p, 0, Rgb(0xffffff), 1.0);
@@ -109,8 +110,8 @@ TArtImage Lamp(const char* name, int size, TRgb c) {
 
 // Floodlight cone falling from the top centre of a w x h tile.
 TArtImage TopBeam() {
-  return SingleImage("light3", 230, 60, [](cairo_t* cr) {
-    Glow(cr, 10, Rgb(0xbfe8ff), 0.5, [](cairo_t* g) {
+  return DrawSingle("light3", 230, 60, [](cairo_t* cr) {
+    ShapeGlow(cr, 10, Rgb(0xbfe8ff), 0.5, [](cairo_t* g) {
       cairo_move_to(g, 90, 3);
       cairo_line_to(g, 140, 3);
       cairo_line_to(g, 200, 50);
@@ -128,7 +129,7 @@ TArtImage TopBeam() {
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_pattern_destroy(fade);
     // The lens strip.
-    Glow(cr, 4, Rgb(0xffffff), 0.9, [](cairo_t* g) {
+    ShapeGlow(cr, 4, Rgb(0xffffff), 0.9, [](cairo_t* g) {
       cairo_rectangle(g, 92, 3, 46, 4);
       cairo_fill(g);
     });
@@ -140,8 +141,8 @@ TArtImage TopBeam() {
 
 // Beam leaving the left frame edge, slanting down to the right.
 TArtImage SideBeam() {
-  return SingleImage("light5", 64, 96, [](cairo_t* cr) {
-    Glow(cr, 8, Rgb(0xffd9a0), 0.55, [](cairo_t* g) {
+  return DrawSingle("light5", 64, 96, [](cairo_t* cr) {
+    ShapeGlow(cr, 8, Rgb(0xffd9a0), 0.55, [](cairo_t* g) {
       cairo_move_to(g, 14, 34);
       cairo_line_to(g, 14, 50);
       cairo_line_to(g, 58, 88);
@@ -163,7 +164,7 @@ TArtImage SideBeam() {
 }
 
 TArtImage More() {
-  return SingleImage("more", 1218, 600, [](cairo_t* cr) {
+  return DrawSingle("more", 1218, 600, [](cairo_t* cr) {
     PaintNebula(cairo_get_target(cr), 1218, 600, 599, 777);
     DrawStars(cr, 1218, 600, 1500, 0.45, 599, 778);
   }, TRim::Keep);
@@ -171,7 +172,7 @@ TArtImage More() {
 
 TArtImage Planets() {
   const double radii[8] = {44, 52, 42, 48, 50, 33, 46, 40};
-  return SheetImage("planets2", 128, 128, 8, 4, [&](cairo_t* cr, int i) { DrawPlanet(cr, i, 64, 64, radii[i]); });
+  return DrawSheet("planets2", 128, 128, 8, 4, [&](cairo_t* cr, int i) { DrawPlanet(cr, i, 64, 64, radii[i]); });
 }
 
 }  // namespace

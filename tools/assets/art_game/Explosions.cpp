@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "art_game/Kit.h"
 #include "art_game/Parts.h"
+#include "kit/Kit.h"
 
 namespace assets::artgame {
+
+using namespace kit;
+
 namespace {
 
 // Colour ramp from cold smoke (0) to white heat (1).
@@ -44,13 +47,13 @@ void Fireball(cairo_t* cr, int size, double t, const TBlast& b) {
   const double fade = 0.04 + 0.96 * std::pow(std::clamp(1 - (t - 0.45) / 0.55, 0.0, 1.0), 1.0 / b.Smoke);
   const double heatScale = 1.25 - 1.15 * t;
   const double burnOut = t * 0.55;  // the core empties as the ball turns to a smoke ring
-  cairo_surface_t* field = MakeField(size, size, [&](int x, int y) -> TRgba {
+  PaintField(cr, size, size, [&](int x, int y) -> TRgba {
     const double px = x + 0.5 - half, py = y + 0.5 - half;
     const double dist = std::hypot(px, py);
     if (dist >= maxR) return {0, 0, 0, 0};
     const double dx = px / rf, dy = py / rf, d = dist / rf;
-    const double n = Fbm(dx * 2.2 + 10, dy * 2.2 + 10, b.Seed, 4);
-    const double n2 = Fbm(dx * 4.5 + 3, dy * 4.5 - t * 3, b.Seed + 7, 3);
+    const double n = FractalNoise(TLattice::GameArt, dx * 2.2 + 10, dy * 2.2 + 10, b.Seed, 4);
+    const double n2 = FractalNoise(TLattice::GameArt, dx * 4.5 + 3, dy * 4.5 - t * 3, b.Seed + 7, 3);
     double shape = 1 - d + (n - 0.5) * b.Lumpy + (n2 - 0.5) * 0.35;
     const double core = std::max(0.0, 1 - d) * burnOut;
     const double heat = std::clamp((shape - core) * 1.7, 0.0, 1.0) * heatScale;
@@ -61,9 +64,6 @@ void Fireball(cairo_t* cr, int size, double t, const TBlast& b) {
     c.A = a;
     return c;
   });
-  cairo_set_source_surface(cr, field, 0, 0);
-  cairo_paint(cr);
-  cairo_surface_destroy(field);
 }
 
 void Sparks(cairo_t* cr, int size, double t, const TBlast& b) {
@@ -79,7 +79,8 @@ void Sparks(cairo_t* cr, int size, double t, const TBlast& b) {
     cairo_line_to(cr, half + std::cos(a) * r, half + std::sin(a) * r);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     Stroke(cr, std::max(1.0, size / 60.0), WithAlpha(Ramp(*b.Palette, 0.85), alpha));
-    Glow(cr, half + std::cos(a) * r, half + std::sin(a) * r, std::max(1.5, size / 40.0), WithAlpha(Ramp(*b.Palette, 1), alpha));
+    RadialGlow(cr, half + std::cos(a) * r, half + std::sin(a) * r, std::max(1.5, size / 40.0),
+               WithAlpha(Ramp(*b.Palette, 1), alpha));
   }
 }
 

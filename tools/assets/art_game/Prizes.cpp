@@ -2,10 +2,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "art_game/Kit.h"
 #include "art_game/Parts.h"
+#include "kit/Kit.h"
 
 namespace assets::artgame {
+
+using namespace kit;
+
 namespace {
 
 constexpr double C = 24;  // tile centre
@@ -13,7 +16,7 @@ constexpr double C = 24;  // tile centre
 // Bubble behind the icon: tinted glass, a rim and a glint that travels round once per cycle.
 void Bubble(cairo_t* cr, int frame, int frames, const TRgba& tint) {
   const double phase = frame * 2 * Pi / frames;
-  Glow(cr, C, C, 22.5, WithAlpha(tint, 0.45 + 0.15 * std::sin(phase)));
+  RadialGlow(cr, C, C, 22.5, WithAlpha(tint, 0.45 + 0.15 * std::sin(phase)));
   cairo_arc(cr, C, C, 19, 0, 2 * Pi);
   cairo_pattern_t* p = cairo_pattern_create_radial(C - 6, C - 7, 1, C, C, 19);
   AddStop(p, 0, WithAlpha(Mix(tint, Rgb(255, 255, 255), 0.6), 0.55));
@@ -26,7 +29,7 @@ void Bubble(cairo_t* cr, int frame, int frames, const TRgba& tint) {
   Stroke(cr, 1.5, WithAlpha(Mix(tint, Rgb(255, 255, 255), 0.5), 0.9));
   cairo_arc(cr, C, C, 19, phase, phase + 1.1);  // travelling glint on the rim
   Stroke(cr, 2.2, Rgb(255, 255, 255, 0.9));
-  Glow(cr, C + std::cos(phase + 0.55) * 19, C + std::sin(phase + 0.55) * 19, 4, Rgb(255, 255, 255, 0.8));
+  RadialGlow(cr, C + std::cos(phase + 0.55) * 19, C + std::sin(phase + 0.55) * 19, 4, Rgb(255, 255, 255, 0.8));
 }
 
 void Gloss(cairo_t* cr) {
@@ -58,7 +61,7 @@ void ShieldPrize(cairo_t* cr, int frame) {
   cairo_curve_to(cr, C - 7, 16, C - 4, 16, C, 14);
   cairo_close_path(cr);
   FillVertical(cr, 14, 34, Rgb(90, 220, 255), Rgb(20, 90, 200));
-  Glow(cr, C, 23, 5 + std::sin(frame * 2 * Pi / 9) * 1.5, Rgb(220, 250, 255, 0.9));
+  RadialGlow(cr, C, 23, 5 + std::sin(frame * 2 * Pi / 9) * 1.5, Rgb(220, 250, 255, 0.9));
   Gloss(cr);
 }
 
@@ -132,7 +135,7 @@ void Coin(cairo_t* cr, int frame, const TMetal& m) {
   const double face = std::abs(std::cos(a));
   const double rx = std::max(2.5, 17 * face), ry = 17;
   const double edge = 3.5 * std::sin(a);  // rim thickness seen side-on
-  Glow(cr, C, C, 23, WithAlpha(m.Mid, 0.35));
+  RadialGlow(cr, C, C, 23, WithAlpha(m.Mid, 0.35));
   EllipsePath(cr, C + edge * 0.5, C, rx, ry);  // rim
   SetColor(cr, m.Dark);
   cairo_fill(cr);
@@ -168,7 +171,7 @@ void Coin(cairo_t* cr, int frame, const TMetal& m) {
   cairo_restore(cr);
   if (frame == 0 || frame == 4) {  // glint
     const double gx = frame == 0 ? C + 8 : C - 4, gy = frame == 0 ? C - 10 : C + 8;
-    Glow(cr, gx, gy, 6, Rgb(255, 255, 255, 0.95));
+    RadialGlow(cr, gx, gy, 6, Rgb(255, 255, 255, 0.95));
     for (int k = 0; k < 4; ++k) {
       const double t = k * Pi / 2;
       cairo_move_to(cr, gx, gy);

@@ -1,12 +1,14 @@
 // Backdrop and decoration pictures of the menu file.
 #include <cmath>
 
-#include "art_menu/Kit.h"
 #include "art_menu/MenuParts.h"
 #include "art_menu/Space.h"
 #include "art_menu/Ui.h"
+#include "kit/Kit.h"
 
-namespace artmenu {
+namespace assets::artmenu {
+
+using namespace kit;
 
 using namespace palette;
 
@@ -172,7 +174,7 @@ void BottomConsole(cairo_t* cr) {
 void CloseFighter(cairo_t* cr) {
   // Engine flames first, under the hull.
   for (int s = -1; s <= 1; s += 2) {
-    Glow(cr, 14, Rgb(0x40b0ff), 0.9, [&](cairo_t* g) {
+    ShapeGlow(cr, 14, Rgb(0x40b0ff), 0.9, [&](cairo_t* g) {
       Poly(g, {s * 32.0 - 7, 78, s * 32.0 + 7, 78, s * 32.0, 150});
       cairo_fill(g);
     });
@@ -303,8 +305,8 @@ void CloseFighter(cairo_t* cr) {
 
 
 
-assets::TArtImage StudioLogo() {
-  return SingleImage("logo", 512, 256, [](cairo_t* cr) {
+TArtImage StudioLogo() {
+  return DrawSingle("logo", 512, 256, [](cairo_t* cr) {
     const double cx = 256, cy = 96;
     // Emblem: a ringed orb inside a hexagon.
     auto hex = [&](cairo_t* g, double r) {
@@ -316,7 +318,7 @@ assets::TArtImage StudioLogo() {
       }
       cairo_close_path(g);
     };
-    Glow(cr, 16, Cyan, 0.8, [&](cairo_t* g) {
+    ShapeGlow(cr, 16, Cyan, 0.8, [&](cairo_t* g) {
       hex(g, 66);
       cairo_set_line_width(g, 6);
       cairo_stroke(g);
@@ -361,8 +363,8 @@ assets::TArtImage StudioLogo() {
   });
 }
 
-assets::TArtImage MainFrame() {
-  return SingleImage("mainback", 800, 600, [](cairo_t* cr) {
+TArtImage MainFrame() {
+  return DrawSingle("mainback", 800, 600, [](cairo_t* cr) {
     SideRails(cr);
     Mirrored(cr, false, false, 800, 600, CornerPiece);
     Mirrored(cr, true, false, 800, 600, CornerPiece);
@@ -375,11 +377,11 @@ assets::TArtImage MainFrame() {
   }, TRim::Keep);
 }
 
-assets::TArtImage Foreground() {
-  return SingleImage("before", 800, 400, [](cairo_t* cr) {
+TArtImage Foreground() {
+  return DrawSingle("before", 800, 400, [](cairo_t* cr) {
     // Planet horizon at the lower left.
     const double pcx = 120, pcy = 1370, pr = 1000;
-    Glow(cr, 24, Rgb(0x58b8ff), 0.9, [&](cairo_t* g) {
+    ShapeGlow(cr, 24, Rgb(0x58b8ff), 0.9, [&](cairo_t* g) {
       cairo_arc(g, pcx, pcy, pr + 4, 0, 2 * M_PI);
       cairo_fill(g);
     });
@@ -396,7 +398,7 @@ assets::TArtImage Foreground() {
     cairo_translate(cr, 250, 196);
     cairo_rotate(cr, 0.32);
     cairo_scale(cr, 1.45, 1.45);
-    Glow(cr, 10, Rgb(0x000000), 0.6, [](cairo_t* g) {
+    ShapeGlow(cr, 10, Rgb(0x000000), 0.6, [](cairo_t* g) {
       cairo_translate(g, 8, 12);
       Poly(g, {0, -118, 20, -10, 116, 50, 116, 66, 20, 70, 10, 84, -10, 84, -20, 70, -116, 66, -116, 50, -20, -10});
       cairo_fill(g);
@@ -406,8 +408,8 @@ assets::TArtImage Foreground() {
   }, TRim::Keep);
 }
 
-assets::TArtImage GameName() {
-  return SingleImage("name", 660, 120, [](cairo_t* cr) {
+TArtImage GameName() {
+  return DrawSingle("name", 660, 120, [](cairo_t* cr) {
     // A light streak behind the lettering.
     cairo_pattern_t* streak = cairo_pattern_create_linear(10, 0, 650, 0);
     AddStop(streak, 0, Cyan, 0);
@@ -422,8 +424,8 @@ assets::TArtImage GameName() {
   });
 }
 
-assets::TArtImage StarWisps() {
-  return SingleImage("more1", 1218, 600, [](cairo_t* cr) {
+TArtImage StarWisps() {
+  return DrawSingle("more1", 1218, 600, [](cairo_t* cr) {
     PaintWisps(cairo_get_target(cr), 1218, 600, 919);
     TMenuArtXorshift rng(920);
     // Star clusters around the middle, none near the edges.
@@ -444,4 +446,4 @@ assets::TArtImage StarWisps() {
   });
 }
 
-}  // namespace artmenu
+}  // namespace assets::artmenu

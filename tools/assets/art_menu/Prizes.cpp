@@ -2,16 +2,18 @@
 
 #include <cmath>
 
-#include "art_menu/Kit.h"
 #include "art_menu/Ui.h"
+#include "kit/Kit.h"
 
-namespace artmenu {
+namespace assets::artmenu {
+
+using namespace kit;
 
 namespace {
 
 constexpr double kC = 24.0;  // tile centre
 
-TRgb KindColor(TPrizeKind kind) {
+TRgba KindColor(TPrizeKind kind) {
   switch (kind) {
     case TPrizeKind::DoubleGun: return Rgb(0xffa030);
     case TPrizeKind::Plasma: return Rgb(0x50ff80);
@@ -67,8 +69,8 @@ void ShipShape(cairo_t* cr, double cx, double cy, double s) {
 
 // The symbol inside the token; pulse in 0..1.
 void DrawSymbol(cairo_t* cr, TPrizeKind kind, double pulse) {
-  const TRgb c = KindColor(kind);
-  const TRgb hot = Mix(c, Rgb(0xffffff), 0.55);
+  const TRgba c = KindColor(kind);
+  const TRgba hot = Mix(c, Rgb(0xffffff), 0.55);
   switch (kind) {
     case TPrizeKind::DoubleGun:
       for (int i = 0; i < 2; ++i) {
@@ -91,7 +93,7 @@ void DrawSymbol(cairo_t* cr, TPrizeKind kind, double pulse) {
       break;
     case TPrizeKind::Plasma: {
       const double r = 8.5 + pulse * 1.5;
-      Glow(cr, 5, c, 1.0, [&](cairo_t* g) {
+      ShapeGlow(cr, 5, c, 1.0, [&](cairo_t* g) {
         cairo_arc(g, kC, kC, r, 0, 2 * M_PI);
         cairo_fill(g);
       });
@@ -108,7 +110,7 @@ void DrawSymbol(cairo_t* cr, TPrizeKind kind, double pulse) {
     case TPrizeKind::TwinLaser:
       for (int i = 0; i < 2; ++i) {
         const double x = kC - 5 + i * 10;
-        Glow(cr, 4, c, 1.0, [&](cairo_t* g) {
+        ShapeGlow(cr, 4, c, 1.0, [&](cairo_t* g) {
           cairo_rectangle(g, x - 2, 11, 4, 26);
           cairo_fill(g);
         });
@@ -168,7 +170,7 @@ void DrawSymbol(cairo_t* cr, TPrizeKind kind, double pulse) {
 }
 
 void DrawToken(cairo_t* cr, TPrizeKind kind, int frame, int frameCount) {
-  const TRgb c = KindColor(kind);
+  const TRgba c = KindColor(kind);
   const double phase = double(frame) / frameCount;
   const double pulse = 0.5 + 0.5 * std::cos(phase * 2 * M_PI);
   const double r = 18.5;
@@ -225,7 +227,7 @@ void DrawCoin(cairo_t* cr, int frame, int frameCount) {
   const double angle = double(frame) / frameCount * M_PI;  // half turn per cycle: the coin looks the same from behind
   const double squash = std::max(0.14, std::fabs(std::cos(angle)));
   const double r = 17.0;
-  const TRgb gold = Rgb(0xffc830);
+  const TRgba gold = Rgb(0xffc830);
   cairo_pattern_t* halo = cairo_pattern_create_radial(kC, kC, 10, kC, kC, 23);
   AddStop(halo, 0, gold, 0.45);
   AddStop(halo, 1, gold, 0);
@@ -272,8 +274,8 @@ void DrawPrize(cairo_t* cr, TPrizeKind kind, int frame, int frameCount) {
   else DrawToken(cr, kind, frame, frameCount);
 }
 
-assets::TArtImage PrizeImage(const char* name, TPrizeKind kind, int frameCount) {
-  return SheetImage(name, 48, 48, frameCount, frameCount, [&](cairo_t* cr, int i) { DrawPrize(cr, kind, i, frameCount); });
+TArtImage PrizeImage(const char* name, TPrizeKind kind, int frameCount) {
+  return DrawSheet(name, 48, 48, frameCount, frameCount, [&](cairo_t* cr, int i) { DrawPrize(cr, kind, i, frameCount); });
 }
 
-}  // namespace artmenu
+}  // namespace assets::artmenu

@@ -2,21 +2,24 @@
 
 #include <cmath>
 
-namespace artmenu {
+namespace assets::artmenu {
+
+using namespace kit;
 
 using namespace palette;
 
-void DrawButton(cairo_t* cr, int w, int h, const std::string& label, TButtonState state, TRgb accent, double fontSize) {
+void DrawButton(cairo_t* cr, int w, int h, const std::string& label, TButtonState state, TRgba accent,
+                double fontSize) {
   const bool hover = state == TButtonState::Hover;
   const double m = 3.5, cut = h * 0.32;
   const double x = m, y = m, bw = w - 2 * m, bh = h - 2 * m;
   if (hover) {
-    Glow(cr, 6, accent, 0.9, [&](cairo_t* g) {
+    ShapeGlow(cr, 6, accent, 0.9, [&](cairo_t* g) {
       ChamferPath(g, x, y, bw, bh, cut);
       cairo_fill(g);
     });
   } else {
-    Glow(cr, 4, Rgb(0x000000), 0.8, [&](cairo_t* g) {
+    ShapeGlow(cr, 4, Rgb(0x000000), 0.8, [&](cairo_t* g) {
       ChamferPath(g, x, y + 1, bw, bh, cut);
       cairo_fill(g);
     });
@@ -81,7 +84,7 @@ void DrawButton(cairo_t* cr, int w, int h, const std::string& label, TButtonStat
   const double cx = x + 4 + bw / 2;
   cairo_new_path(cr);
   if (hover) {
-    Glow(cr, 5, accent, 0.9, [&](cairo_t* g) {
+    ShapeGlow(cr, 5, accent, 0.9, [&](cairo_t* g) {
       UseFont(g, TFace::Label, fontSize);
       TextPathCentered(g, label, cx, baseline, tracking);
       cairo_fill(g);
@@ -95,17 +98,17 @@ void DrawButton(cairo_t* cr, int w, int h, const std::string& label, TButtonStat
   cairo_fill(cr);
 }
 
-assets::TArtImage ButtonImage(const std::string& name, int w, int h, const std::string& label, TRgb accent,
+TArtImage ButtonImage(const std::string& name, int w, int h, const std::string& label, TRgba accent,
                               double fontSize) {
-  return SheetImage(name, w, h, 2, 2, [&](cairo_t* cr, int i) {
+  return DrawSheet(name, w, h, 2, 2, [&](cairo_t* cr, int i) {
     DrawButton(cr, w, h, label, i == 0 ? TButtonState::Normal : TButtonState::Hover, accent, fontSize);
   });
 }
 
-void DrawToggle(cairo_t* cr, int w, int h, const std::string& label, TRgb lamp, bool lit) {
+void DrawToggle(cairo_t* cr, int w, int h, const std::string& label, TRgba lamp, bool lit) {
   const double m = 3.5;
   const double x = m, y = m, bw = w - 2 * m, bh = h - 2 * m;
-  Glow(cr, 4, Rgb(0x000000), 0.8, [&](cairo_t* g) {
+  ShapeGlow(cr, 4, Rgb(0x000000), 0.8, [&](cairo_t* g) {
     RoundRectPath(g, x, y + 1, bw, bh, 7);
     cairo_fill(g);
   });
@@ -125,7 +128,7 @@ void DrawToggle(cairo_t* cr, int w, int h, const std::string& label, TRgb lamp, 
   const double lr = bh * 0.22, lcx = x + 8 + lr + 2, lcy = y + bh / 2;
   DrawLampSocket(cr, lcx, lcy, lr + 2);
   if (lit) {
-    Glow(cr, 6, lamp, 1.0, [&](cairo_t* g) {
+    ShapeGlow(cr, 6, lamp, 1.0, [&](cairo_t* g) {
       cairo_arc(g, lcx, lcy, lr, 0, 2 * M_PI);
       cairo_fill(g);
     });
@@ -199,7 +202,7 @@ void DrawLampSocket(cairo_t* cr, double cx, double cy, double r) {
   cairo_pattern_destroy(lens);
 }
 
-void DrawBrackets(cairo_t* cr, double x, double y, double w, double h, double len, TRgb c, double alpha) {
+void DrawBrackets(cairo_t* cr, double x, double y, double w, double h, double len, TRgba c, double alpha) {
   cairo_set_line_width(cr, 2);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
   const double xs[2] = {x, x + w}, ys[2] = {y, y + h};
@@ -227,7 +230,7 @@ void DrawRivet(cairo_t* cr, double x, double y) {
   cairo_pattern_destroy(p);
 }
 
-void DrawDivider(cairo_t* cr, double x, double y, double w, TRgb c) {
+void DrawDivider(cairo_t* cr, double x, double y, double w, TRgba c) {
   cairo_pattern_t* p = cairo_pattern_create_linear(x, 0, x + w, 0);
   AddStop(p, 0, c, 0);
   AddStop(p, 0.5, c, 0.9);
@@ -320,10 +323,10 @@ void DrawPanel(cairo_t* cr, int w, int h, const std::string& title) {
   if (!title.empty()) DrawHeadline(cr, title, w / 2.0, y + 39, 28, Cyan, 3);
 }
 
-void DrawHeadline(cairo_t* cr, const std::string& text, double cx, double baseline, double size, TRgb glow,
+void DrawHeadline(cairo_t* cr, const std::string& text, double cx, double baseline, double size, TRgba glow,
                   double tracking) {
   UseFont(cr, TFace::Title, size);
-  Glow(cr, size * 0.3, glow, 0.85, [&](cairo_t* g) {
+  ShapeGlow(cr, size * 0.3, glow, 0.85, [&](cairo_t* g) {
     UseFont(g, TFace::Title, size);
     TextPathCentered(g, text, cx, baseline, tracking);
     cairo_fill(g);
@@ -348,7 +351,7 @@ void DrawTitleLettering(cairo_t* cr, double cx, double baseline, double size) {
     TextPathCentered(g, name, cx, baseline, tracking);
   };
   // Outer glow, then a dark extruded edge, then the chrome face.
-  Glow(cr, size * 0.22, Cyan, 0.95, [&](cairo_t* g) {
+  ShapeGlow(cr, size * 0.22, Cyan, 0.95, [&](cairo_t* g) {
     path(g);
     cairo_set_line_width(g, size * 0.06);
     cairo_stroke_preserve(g);
@@ -382,7 +385,7 @@ void DrawTitleLettering(cairo_t* cr, double cx, double baseline, double size) {
 }
 
 void DrawKeyCap(cairo_t* cr, double x, double y, double w, double h, const std::string& label) {
-  Glow(cr, 3, Rgb(0x000000), 0.7, [&](cairo_t* g) {
+  ShapeGlow(cr, 3, Rgb(0x000000), 0.7, [&](cairo_t* g) {
     RoundRectPath(g, x, y + 2, w, h, 5);
     cairo_fill(g);
   });
@@ -408,4 +411,4 @@ void DrawKeyCap(cairo_t* cr, double x, double y, double w, double h, const std::
   ShowTextCentered(cr, label, x + w / 2, y + h / 2 + 3.5, Text);
 }
 
-}  // namespace artmenu
+}  // namespace assets::artmenu
