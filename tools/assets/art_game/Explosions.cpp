@@ -115,8 +115,9 @@ void ShockRing(cairo_t* cr, int size, double t) {
   Stroke(cr, std::max(1.0, size / 40.0), Rgb(255, 250, 230, 0.45 * (1 - 2 * t)));
 }
 
-TArtImage BlastSheet(const std::string& name, int size, int count, int cols, const TBlast& b) {
-  return DrawSheet(name, size, size, count, cols, [&](cairo_t* cr, int i) {
+// count patterns in one row.
+TArtImage BlastSheet(const std::string& name, int size, int count, const TBlast& b) {
+  return DrawSheet(name, size, size, count, count, [&](cairo_t* cr, int i) {
     const double t = double(i) / (count - 1);
     if (b.Ring) ShockRing(cr, size, t);
     Fireball(cr, size, t, b);
@@ -125,68 +126,29 @@ TArtImage BlastSheet(const std::string& name, int size, int count, int cols, con
   });
 }
 
+// Fields a sheet does not name keep the TBlast defaults.
+struct TBlastSheet {
+  const char* Name;
+  int Size, Count;
+  TBlast Blast;
+};
+
+const TBlastSheet kBlastSheets[] = {
+    {"exploid", 96, 10, {.Seed = 11, .Sparks = 18, .Debris = 6}},
+    {"exploidsmall", 32, 10, {.Seed = 12, .Ball = 0.8, .Sparks = 8, .Ring = false}},
+    {"megaexplose1", 192, 9, {.Seed = 13, .Smoke = 1.3, .Sparks = 30, .Debris = 14}},
+    {"exp1", 96, 10, {.Palette = &Ice, .Seed = 14, .Sparks = 16, .Debris = 8, .Lumpy = 1.1}},
+    {"exp2", 96, 10, {.Seed = 15, .Sparks = 22, .Ring = false, .Lumpy = 1.2}},
+    {"exp3", 96, 10, {.Palette = &Dust, .Seed = 16, .Smoke = 1.4, .Sparks = 6, .Debris = 16, .Ring = false}},
+    {"exploidsmall2", 48, 10, {.Palette = &Plasma, .Seed = 17, .Ball = 0.85, .Smoke = 0.6, .Sparks = 12}},
+    {"exploidsmall3", 24, 10, {.Seed = 18, .Ball = 0.55, .Smoke = 0.5, .Sparks = 8, .Ring = false}},
+};
+
 }  // namespace
 
 void AddExplosionImages(std::vector<TArtImage>& out) {
-  TBlast big;
-  big.Seed = 11;
-  big.Sparks = 18;
-  big.Debris = 6;
-  out.push_back(BlastSheet("exploid", 96, 10, 10, big));
-
-  TBlast impact;
-  impact.Seed = 12;
-  impact.Ball = 0.8;
-  impact.Sparks = 8;
-  impact.Ring = false;
-  out.push_back(BlastSheet("exploidsmall", 32, 10, 10, impact));
-
-  TBlast huge;
-  huge.Seed = 13;
-  huge.Sparks = 30;
-  huge.Debris = 14;
-  huge.Smoke = 1.3;
-  out.push_back(BlastSheet("megaexplose1", 192, 9, 9, huge));
-
-  TBlast ice;
-  ice.Palette = &Ice;
-  ice.Seed = 14;
-  ice.Sparks = 16;
-  ice.Debris = 8;
-  ice.Lumpy = 1.1;
-  out.push_back(BlastSheet("exp1", 96, 10, 10, ice));
-
-  TBlast fire;
-  fire.Seed = 15;
-  fire.Sparks = 22;
-  fire.Lumpy = 1.2;
-  fire.Ring = false;
-  out.push_back(BlastSheet("exp2", 96, 10, 10, fire));
-
-  TBlast dust;
-  dust.Palette = &Dust;
-  dust.Seed = 16;
-  dust.Sparks = 6;
-  dust.Debris = 16;
-  dust.Smoke = 1.4;
-  dust.Ring = false;
-  out.push_back(BlastSheet("exp3", 96, 10, 10, dust));
-
-  TBlast splash;
-  splash.Palette = &Plasma;
-  splash.Seed = 17;
-  splash.Ball = 0.85;
-  splash.Sparks = 12;
-  splash.Smoke = 0.6;
-  out.push_back(BlastSheet("exploidsmall2", 48, 10, 10, splash));
-
-  TBlast spark;
-  spark.Seed = 18;
-  spark.Ball = 0.55;
-  spark.Sparks = 8;
-  spark.Ring = false;
-  spark.Smoke = 0.5;
-  out.push_back(BlastSheet("exploidsmall3", 24, 10, 10, spark));
+  for (const TBlastSheet& sheet : kBlastSheets)
+    out.push_back(BlastSheet(sheet.Name, sheet.Size, sheet.Count, sheet.Blast));
 }
 
 }  // namespace assets::artgame
