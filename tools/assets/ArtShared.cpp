@@ -108,26 +108,26 @@ TArtImage Lamp(const char* name, int size, TRgba c) {
   });
 }
 
+// Erases what is drawn more and more along (x0, y0)-(x1, y1), by `amount` at the far end.
+void FadeAlong(cairo_t* cr, double x0, double y0, double x1, double y1, double amount) {
+  cairo_pattern_t* fade = cairo_pattern_create_linear(x0, y0, x1, y1);
+  AddStop(fade, 0, Rgb(0xffffff), 0);
+  AddStop(fade, 1, Rgb(0xffffff), 1);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+  cairo_set_source(cr, fade);
+  cairo_paint_with_alpha(cr, amount);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_pattern_destroy(fade);
+}
+
 // Floodlight cone falling from the top centre of a w x h tile.
 TArtImage TopBeam() {
   return DrawSingle("light3", 230, 60, [](cairo_t* cr) {
     ShapeGlow(cr, 10, Rgb(0xbfe8ff), 0.5, [](cairo_t* g) {
-      cairo_move_to(g, 90, 3);
-      cairo_line_to(g, 140, 3);
-      cairo_line_to(g, 200, 50);
-      cairo_line_to(g, 30, 50);
-      cairo_close_path(g);
+      PolyPath(g, {90, 3, 140, 3, 200, 50, 30, 50});
       cairo_fill(g);
     });
-    // Fade the cone towards its far end.
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, 60);
-    AddStop(fade, 0, Rgb(0xffffff), 0);
-    AddStop(fade, 1, Rgb(0xffffff), 1);
-    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-    cairo_set_source(cr, fade);
-    cairo_paint_with_alpha(cr, 0.75);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_pattern_destroy(fade);
+    FadeAlong(cr, 0, 0, 0, 60, 0.75);
     // The lens strip.
     ShapeGlow(cr, 4, Rgb(0xffffff), 0.9, [](cairo_t* g) {
       cairo_rectangle(g, 92, 3, 46, 4);
@@ -143,21 +143,10 @@ TArtImage TopBeam() {
 TArtImage SideBeam() {
   return DrawSingle("light5", 64, 96, [](cairo_t* cr) {
     ShapeGlow(cr, 8, Rgb(0xffd9a0), 0.55, [](cairo_t* g) {
-      cairo_move_to(g, 14, 34);
-      cairo_line_to(g, 14, 50);
-      cairo_line_to(g, 58, 88);
-      cairo_line_to(g, 60, 40);
-      cairo_close_path(g);
+      PolyPath(g, {14, 34, 14, 50, 58, 88, 60, 40});
       cairo_fill(g);
     });
-    cairo_pattern_t* fade = cairo_pattern_create_linear(12, 0, 64, 0);
-    AddStop(fade, 0, Rgb(0xffffff), 0);
-    AddStop(fade, 1, Rgb(0xffffff), 1);
-    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-    cairo_set_source(cr, fade);
-    cairo_paint_with_alpha(cr, 0.8);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_pattern_destroy(fade);
+    FadeAlong(cr, 12, 0, 64, 0, 0.8);
     RadialSpot(cr, 14, 42, 10, Rgb(0xffe8c0), 0.9);
     RadialSpot(cr, 14, 42, 4, Rgb(0xffffff), 1.0);
   });

@@ -13,14 +13,7 @@ using namespace kit;
 
 namespace {
 
-const TRgba PanelTop = Rgb(0x15, 0x29, 0x4a);
-const TRgba PanelBottom = Rgb(0x0a, 0x16, 0x29);
-const TRgba Steel = Rgb(0x6f, 0x89, 0xab);
-const TRgba SteelDark = Rgb(0x2a, 0x3a, 0x52);
-const TRgba Cyan = Rgb(0x3f, 0xd2, 0xff);
-const TRgba TextSoft = Rgb(0xa9, 0xc6, 0xdf);
-const TRgba Amber = Rgb(0xff, 0xb2, 0x3c);
-const TRgba Red = Rgb(0xff, 0x4a, 0x4a);
+using namespace palette;
 
 void Panel(cairo_t* cr, int w, int h, double bodyAlpha = 1.0) {
   const double m = 2, cut = 20, pw = w - 2 * m, ph = h - 2 * m;
@@ -195,7 +188,7 @@ void NameEntry(cairo_t* cr) {
   Stroke(cr, 1, Rgb(255, 255, 255, 0.9));
   Divider(cr, 60, 150, 440, Amber);
   AlignedText(cr, "GAME OVER", 280, 188, 22, Rgb(255, 120, 110), TAlign::Centre, true);
-  AlignedText(cr, "ENTER YOUR NAME:", 148, 238, 17, Rgb(0xe6, 0xf4, 0xff), TAlign::Left, true);
+  AlignedText(cr, "ENTER YOUR NAME:", 148, 238, 17, Text, TAlign::Left, true);
   Recess(cr, 144, 244, 272, 48, 6);  // the light name field sits at (148,248)
   AlignedText(cr, "Press ENTER to confirm", 148, 318, 14, TextSoft, TAlign::Left, false);
 }

@@ -28,18 +28,9 @@ void SteelFill(cairo_t* cr, double x0, double y0, double x1, double y1) {
   cairo_stroke(cr);
 }
 
-void Poly(cairo_t* cr, std::initializer_list<double> xy) {
-  const double* v = xy.begin();
-  const std::size_t n = xy.size() / 2;
-  cairo_new_sub_path(cr);
-  cairo_move_to(cr, v[0], v[1]);
-  for (std::size_t i = 1; i < n; ++i) cairo_line_to(cr, v[2 * i], v[2 * i + 1]);
-  cairo_close_path(cr);
-}
-
 // The corner piece of the top-left corner; the others are mirror images.
 void CornerPiece(cairo_t* cr) {
-  Poly(cr, {0, 0, 170, 0, 156, 14, 48, 14, 28, 34, 28, 130, 14, 144, 0, 144});
+  PolyPath(cr, {0, 0, 170, 0, 156, 14, 48, 14, 28, 34, 28, 130, 14, 144, 0, 144});
   SteelFill(cr, 0, 0, 30, 40);
   // Cyan trim along the inner edge.
   cairo_move_to(cr, 152, 17);
@@ -51,10 +42,10 @@ void CornerPiece(cairo_t* cr) {
   cairo_stroke(cr);
   // Hazard stripes in the corner.
   cairo_save(cr);
-  Poly(cr, {4, 4, 40, 4, 22, 22, 4, 22});
+  PolyPath(cr, {4, 4, 40, 4, 22, 22, 4, 22});
   cairo_clip(cr);
   for (int i = -2; i < 8; ++i) {
-    Poly(cr, {i * 10.0, 0, i * 10.0 + 5, 0, i * 10.0 - 20, 25, i * 10.0 - 25, 25});
+    PolyPath(cr, {i * 10.0, 0, i * 10.0 + 5, 0, i * 10.0 - 20, 25, i * 10.0 - 25, 25});
   }
   SetColor(cr, Amber, 0.8);
   cairo_fill(cr);
@@ -108,7 +99,7 @@ void SideRails(cairo_t* cr) {
 
 void TopFixture(cairo_t* cr) {
   // Floodlight housing over the centre; its lens slot sits where the beam starts.
-  Poly(cr, {330, 0, 490, 0, 470, 20, 350, 20});
+  PolyPath(cr, {330, 0, 490, 0, 470, 20, 350, 20});
   SteelFill(cr, 0, 0, 0, 20);
   RoundRectPath(cr, 384, 3, 52, 8, 3);
   SetColor(cr, Rgb(0x04080f), 1.0);
@@ -127,13 +118,13 @@ void TopFixture(cairo_t* cr) {
 
 void RightLampHousings(cairo_t* cr) {
   // Twin status lamps (light1, light2) and the single lamp below (light4).
-  Poly(cr, {716, 30, 788, 30, 788, 59, 724, 59, 716, 52});
+  PolyPath(cr, {716, 30, 788, 30, 788, 59, 724, 59, 716, 52});
   SteelFill(cr, 0, 30, 0, 59);
   DrawLampSocket(cr, 738, 48, 8);
   DrawLampSocket(cr, 756, 48, 8);
   UseFont(cr, TFace::Label, 7);
   ShowTextCentered(cr, "SYS", 774, 51, TextSoft, 0.8);
-  Poly(cr, {733, 104, 788, 104, 788, 142, 740, 142, 733, 135});
+  PolyPath(cr, {733, 104, 788, 104, 788, 142, 740, 142, 733, 135});
   SteelFill(cr, 0, 104, 0, 142);
   DrawLampSocket(cr, 752, 123, 11);
   cairo_move_to(cr, 768, 110);
@@ -145,7 +136,7 @@ void RightLampHousings(cairo_t* cr) {
 
 void LeftLampHousing(cairo_t* cr) {
   // The side beam (light5) leaves this lamp at about (3, 94).
-  Poly(cr, {0, 74, 22, 80, 26, 94, 22, 108, 0, 114});
+  PolyPath(cr, {0, 74, 22, 80, 26, 94, 22, 108, 0, 114});
   SteelFill(cr, 0, 74, 26, 114);
   cairo_arc(cr, 6, 94, 6, 0, 2 * M_PI);
   SetColor(cr, Rgb(0x04080f), 1.0);
@@ -156,7 +147,7 @@ void LeftLampHousing(cairo_t* cr) {
 }
 
 void BottomConsole(cairo_t* cr) {
-  Poly(cr, {290, 600, 306, 578, 494, 578, 510, 600});
+  PolyPath(cr, {290, 600, 306, 578, 494, 578, 510, 600});
   SteelFill(cr, 0, 578, 0, 600);
   for (int i = 0; i < 9; ++i) {
     cairo_rectangle(cr, 340 + i * 14, 586, 8, 4);
@@ -175,21 +166,21 @@ void CloseFighter(cairo_t* cr) {
   // Engine flames first, under the hull.
   for (int s = -1; s <= 1; s += 2) {
     ShapeGlow(cr, 14, Rgb(0x40b0ff), 0.9, [&](cairo_t* g) {
-      Poly(g, {s * 32.0 - 7, 78, s * 32.0 + 7, 78, s * 32.0, 150});
+      PolyPath(g, {s * 32.0 - 7, 78, s * 32.0 + 7, 78, s * 32.0, 150});
       cairo_fill(g);
     });
     cairo_pattern_t* f = cairo_pattern_create_linear(0, 76, 0, 130);
     AddStop(f, 0, Rgb(0xffffff), 1);
     AddStop(f, 0.3, Rgb(0x9ee6ff), 0.9);
     AddStop(f, 1, Rgb(0x2a70ff), 0);
-    Poly(cr, {s * 32.0 - 6, 76, s * 32.0 + 6, 76, s * 32.0, 132});
+    PolyPath(cr, {s * 32.0 - 6, 76, s * 32.0 + 6, 76, s * 32.0, 132});
     cairo_set_source(cr, f);
     cairo_fill(cr);
     cairo_pattern_destroy(f);
   }
   // Wings.
   for (int s = -1; s <= 1; s += 2) {
-    Poly(cr, {s * 16.0, -20, s * 112.0, 46, s * 116.0, 66, s * 96.0, 70, s * 30.0, 58});
+    PolyPath(cr, {s * 16.0, -20, s * 112.0, 46, s * 116.0, 66, s * 96.0, 70, s * 30.0, 58});
     cairo_pattern_t* p = cairo_pattern_create_linear(-110, -20, 110, 70);
     AddStop(p, 0, Rgb(0xdfe8f0));
     AddStop(p, 0.5, Rgb(0x8c9cb0));
@@ -201,7 +192,7 @@ void CloseFighter(cairo_t* cr) {
     SetColor(cr, Rgb(0x141c28), 1.0);
     cairo_stroke(cr);
     // Blue stripe and wing-tip gun.
-    Poly(cr, {s * 60.0, 18, s * 96.0, 42, s * 98.0, 50, s * 58.0, 28});
+    PolyPath(cr, {s * 60.0, 18, s * 96.0, 42, s * 98.0, 50, s * 58.0, 28});
     SetColor(cr, Rgb(0x2a7ad8), 1.0);
     cairo_fill(cr);
     // Wing cannon: a pod with a short barrel.
@@ -400,7 +391,7 @@ TArtImage Foreground() {
     cairo_scale(cr, 1.45, 1.45);
     ShapeGlow(cr, 10, Rgb(0x000000), 0.6, [](cairo_t* g) {
       cairo_translate(g, 8, 12);
-      Poly(g, {0, -118, 20, -10, 116, 50, 116, 66, 20, 70, 10, 84, -10, 84, -20, 70, -116, 66, -116, 50, -20, -10});
+      PolyPath(g, {0, -118, 20, -10, 116, 50, 116, 66, 20, 70, 10, 84, -10, 84, -20, 70, -116, 66, -116, 50, -20, -10});
       cairo_fill(g);
     });
     CloseFighter(cr);

@@ -1,4 +1,4 @@
-// The menu look: palette, buttons, toggles, panels, lamp housings and title lettering.
+// The menu look: buttons, toggles, panels, lamp housings and title lettering.
 #pragma once
 #include <cairo.h>
 
@@ -7,21 +7,6 @@
 #include "kit/Kit.h"
 
 namespace assets::artmenu {
-
-namespace palette {
-inline const kit::TRgba Deep = kit::Rgb(0x050b18);
-inline const kit::TRgba PanelTop = kit::Rgb(0x15294a);
-inline const kit::TRgba PanelBottom = kit::Rgb(0x0a1629);
-inline const kit::TRgba Steel = kit::Rgb(0x6f89ab);
-inline const kit::TRgba SteelDark = kit::Rgb(0x2a3a52);
-inline const kit::TRgba Cyan = kit::Rgb(0x3fd2ff);
-inline const kit::TRgba CyanDim = kit::Rgb(0x2383b8);
-inline const kit::TRgba Amber = kit::Rgb(0xffb23c);
-inline const kit::TRgba Text = kit::Rgb(0xe6f4ff);
-inline const kit::TRgba TextSoft = kit::Rgb(0xa9c6df);
-inline const kit::TRgba Green = kit::Rgb(0x52f08a);
-inline const kit::TRgba Red = kit::Rgb(0xff4a4a);
-}  // namespace palette
 
 enum class TButtonState { Normal, Hover };
 
