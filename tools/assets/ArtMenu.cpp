@@ -34,13 +34,8 @@ TArtImage WebsiteBadge() {
         cairo_fill(g);
       });
     }
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 8, 0, 78);
-    AddStop(p, 0, hover ? Rgb(0x2f5f92) : Rgb(0x1f3b60));
-    AddStop(p, 1, Rgb(0x0a1830));
     ChamferPath(cr, 6, 8, 148, 70, 16);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, 0, 8, 0, 78, {{0, hover ? Rgb(0x2f5f92) : Rgb(0x1f3b60)}, {1, Rgb(0x0a1830)}});
     ChamferPath(cr, 6.75, 8.75, 146.5, 68.5, 15.5);
     cairo_set_line_width(cr, 1.5);
     SetColor(cr, hover ? Mix(accent, Rgb(0xffffff), 0.4) : palette::CyanDim, 1.0);
@@ -93,19 +88,9 @@ TArtImage OnOffToggle() {
 TArtImage NameField() {
   return DrawSingle("Edit", 220, 40, [](cairo_t* cr) {
     RoundRectPath(cr, 1, 1, 218, 38, 5);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 1, 0, 39);
-    AddStop(p, 0, Rgb(0x02050b));
-    AddStop(p, 1, Rgb(0x0a1628));
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    cairo_pattern_t* shadow = cairo_pattern_create_linear(0, 1, 0, 9);
-    AddStop(shadow, 0, Rgb(0x000000), 0.8);
-    AddStop(shadow, 1, Rgb(0x000000), 0);
+    FillLinear(cr, 0, 1, 0, 39, {{0, Rgb(0x02050b)}, {1, Rgb(0x0a1628)}});
     cairo_rectangle(cr, 2, 2, 216, 8);
-    cairo_set_source(cr, shadow);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shadow);
+    FillLinear(cr, 0, 1, 0, 9, {{0, Rgb(0x000000), 0.8}, {1, Rgb(0x000000), 0}});
     RoundRectPath(cr, 1.5, 1.5, 217, 37, 4.5);
     cairo_set_line_width(cr, 1);
     SetColor(cr, palette::Cyan, 0.75);

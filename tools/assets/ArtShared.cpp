@@ -20,14 +20,8 @@ TArtImage Loading() {
     PaintNebula(cairo_get_target(cr), 800, 600, 0, 4242);
     DrawStars(cr, 800, 600, 700, 0.3, 0, 4243);
     // Darken the middle band so the lettering reads well.
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 180, 0, 460);
-    AddStop(shade, 0, Rgb(0x000000), 0);
-    AddStop(shade, 0.5, Rgb(0x000000), 0.55);
-    AddStop(shade, 1, Rgb(0x000000), 0);
     cairo_rectangle(cr, 0, 180, 800, 280);
-    cairo_set_source(cr, shade);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shade);
+    FillLinear(cr, 0, 180, 0, 460, {{0, Rgb(0x000000), 0}, {0.5, Rgb(0x000000), 0.55}, {1, Rgb(0x000000), 0}});
     DrawDivider(cr, 100, 218, 600, palette::Cyan);
     DrawDivider(cr, 100, 388, 600, palette::Cyan);
     DrawTitleLettering(cr, 400, 330, 104);
@@ -67,13 +61,8 @@ TArtImage Cursor() {
       cairo_fill(g);
     });
     arrow(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 12, 22);
-    AddStop(p, 0, Rgb(0xffffff));
-    AddStop(p, 0.5, Mix(Rgb(0xbdf0ff), palette::Cyan, 0.3 * pulse));
-    AddStop(p, 1, Rgb(0x2a9ad0));
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, 0, 0, 12, 22,
+               {{0, Rgb(0xffffff)}, {0.5, Mix(Rgb(0xbdf0ff), palette::Cyan, 0.3 * pulse)}, {1, Rgb(0x2a9ad0)}}, true);
     cairo_set_line_width(cr, 1.2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     SetColor(cr, Rgb(0x06223a), 1.0);
@@ -95,16 +84,13 @@ TArtImage Cursor() {
 TArtImage Lamp(const char* name, int size, TRgba c) {
   return DrawSingle(name, size, size, [&](cairo_t* cr) {
     const double cx = size / 2.0, cy = size / 2.0, r = size / 2.0 - 1;
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-    AddStop(p, 0, Rgb(0xffffff), 1.0);
-    AddStop(p, 0.18, Mix(c, Rgb(0xffffff), 0.6), 1.0);
-    AddStop(p, 0.35, c, 0.75);
-    AddStop(p, 0.65, c, 0.25);
-    AddStop(p, 1, c, 0);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    FillRadial(cr, cx, cy, 0, cx, cy, r,
+               {{0, Rgb(0xffffff), 1.0},
+                {0.18, Mix(c, Rgb(0xffffff), 0.6), 1.0},
+                {0.35, c, 0.75},
+                {0.65, c, 0.25},
+                {1, c, 0}});
   });
 }
 

@@ -18,14 +18,9 @@ const TRgba Outline = Rgb(18, 14, 22);
 
 // Cylindrical shading across a hull centred on axis.
 void FillHull(cairo_t* cr, double axis, double halfWidth, const TRgba& base) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(axis - halfWidth, 0, axis + halfWidth, 0);
-  AddStop(p, 0, Shade(base, 0.45));
-  AddStop(p, 0.4, Mix(base, Rgb(255, 255, 255), 0.35));
-  AddStop(p, 0.6, base);
-  AddStop(p, 1, Shade(base, 0.4));
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(cr, axis - halfWidth, 0, axis + halfWidth, 0,
+             {{0, Shade(base, 0.45)}, {0.4, Mix(base, Rgb(255, 255, 255), 0.35)}, {0.6, base}, {1, Shade(base, 0.4)}},
+             true);
   Stroke(cr, 1, Outline);
 }
 
@@ -173,13 +168,7 @@ void Sensor(cairo_t* cr) {  // invisible: only its solid pixels matter
 void OrangeOrb(cairo_t* cr) {
   RadialGlow(cr, 5, 5, 4.5, Rgb(255, 120, 20, 0.8));
   cairo_arc(cr, 5, 5, 3, 0, 2 * Pi);
-  cairo_pattern_t* p = cairo_pattern_create_radial(4.3, 4.2, 0.2, 5, 5, 3.2);
-  AddStop(p, 0, Rgb(255, 255, 220));
-  AddStop(p, 0.5, Rgb(255, 200, 60));
-  AddStop(p, 1, Rgb(240, 90, 10));
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillRadial(cr, 4.3, 4.2, 0.2, 5, 5, 3.2, {{0, Rgb(255, 255, 220)}, {0.5, Rgb(255, 200, 60)}, {1, Rgb(240, 90, 10)}});
 }
 
 void BlueDart(cairo_t* cr) {  // points up
@@ -197,13 +186,8 @@ void HeavyShell(cairo_t* cr, int frame) {
   const double r = frame == 0 ? 6.5 : 7.5;
   RadialGlow(cr, 10, 10, 9, Rgb(255, 50, 140, frame == 0 ? 0.6 : 0.85));
   cairo_arc(cr, 10, 10, r, 0, 2 * Pi);
-  cairo_pattern_t* p = cairo_pattern_create_radial(9, 8.5, 0.5, 10, 10, r);
-  AddStop(p, 0, Rgb(255, 255, 255));
-  AddStop(p, 0.4, Rgb(255, 160, 220));
-  AddStop(p, 1, Rgb(210, 30, 120, 0.85));
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillRadial(cr, 9, 8.5, 0.5, 10, 10, r,
+             {{0, Rgb(255, 255, 255)}, {0.4, Rgb(255, 160, 220)}, {1, Rgb(210, 30, 120, 0.85)}});
   cairo_arc(cr, 10, 10, r - 1.5, frame * 1.2, frame * 1.2 + 2.2);
   Stroke(cr, 1, Rgb(255, 240, 250, 0.8));
 }

@@ -97,12 +97,8 @@ void Debris(cairo_t* cr, int size, double t, const TBlast& b) {
     cairo_translate(cr, half + std::cos(a) * r, half + std::sin(a) * r);
     cairo_rotate(cr, spin * t + a);
     PolyPath(cr, {-s, -s * 0.4, -s * 0.2, -s, s * 0.9, -s * 0.5, s * 0.7, s * 0.8, -s * 0.6, s * 0.6});
-    cairo_pattern_t* p = cairo_pattern_create_linear(-s, -s, s, s);
-    AddStop(p, 0, WithAlpha(Ramp(*b.Palette, std::max(0.35, 0.95 - t)), alpha));
-    AddStop(p, 1, Rgb(40, 32, 28, alpha));
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, -s, -s, s, s,
+               {{0, WithAlpha(Ramp(*b.Palette, std::max(0.35, 0.95 - t)), alpha)}, {1, Rgb(40, 32, 28, alpha)}});
     cairo_restore(cr);
   }
 }

@@ -78,24 +78,14 @@ void Headline(cairo_t* cr, const std::string& s, double cx, double baseline, dou
     Stroke(cr, size * 0.09 * pass, WithAlpha(glow, 0.13));
   }
   TextPathAt(cr, s, cx, baseline, size, true);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, baseline - size * 0.75, 0, baseline);
-  AddStop(p, 0, Rgb(255, 255, 255));
-  AddStop(p, 0.55, Mix(Rgb(255, 255, 255), glow, 0.25));
-  AddStop(p, 1, Mix(Rgb(255, 255, 255), glow, 0.6));
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(
+      cr, 0, baseline - size * 0.75, 0, baseline,
+      {{0, Rgb(255, 255, 255)}, {0.55, Mix(Rgb(255, 255, 255), glow, 0.25)}, {1, Mix(Rgb(255, 255, 255), glow, 0.6)}});
 }
 
 void Divider(cairo_t* cr, double x, double y, double w, const TRgba& c) {
   cairo_rectangle(cr, x, y, w, 1.5);
-  cairo_pattern_t* p = cairo_pattern_create_linear(x, 0, x + w, 0);
-  AddStop(p, 0, WithAlpha(c, 0));
-  AddStop(p, 0.5, WithAlpha(c, 0.9));
-  AddStop(p, 1, WithAlpha(c, 0));
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(cr, x, 0, x + w, 0, {{0, WithAlpha(c, 0)}, {0.5, WithAlpha(c, 0.9)}, {1, WithAlpha(c, 0)}});
   RadialGlow(cr, x + w / 2, y + 0.75, 6, WithAlpha(c, 0.8));
 }
 

@@ -65,14 +65,8 @@ void Fuselage(cairo_t* cr) {
     Stroke(cr, 1, Rgb(30, 36, 52));
   }
   MirrorPath(cr, 60, {60, 3, 64, 10, 68, 22, 71, 38, 72, 60, 71, 78, 67, 90, 60, 94});
-  cairo_pattern_t* p = cairo_pattern_create_linear(48, 0, 72, 0);
-  AddStop(p, 0, HullDark);
-  AddStop(p, 0.38, HullLight);
-  AddStop(p, 0.6, Rgb(170, 180, 198));
-  AddStop(p, 1, Rgb(60, 68, 84));
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(cr, 48, 0, 72, 0, {{0, HullDark}, {0.38, HullLight}, {0.6, Rgb(170, 180, 198)}, {1, Rgb(60, 68, 84)}},
+             true);
   Stroke(cr, 1, Rgb(28, 32, 46));
   // spine stripe and panel lines
   cairo_rectangle(cr, 58.5, 46, 3, 30);
@@ -91,13 +85,7 @@ void Fuselage(cairo_t* cr) {
   }
   // canopy
   EllipsePath(cr, 60, 29, 5.5, 12);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 17, 0, 41);
-  AddStop(g, 0, Rgb(150, 235, 255));
-  AddStop(g, 0.5, Rgb(30, 110, 170));
-  AddStop(g, 1, Rgb(10, 30, 60));
-  cairo_set_source(cr, g);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
+  FillLinear(cr, 0, 17, 0, 41, {{0, Rgb(150, 235, 255)}, {0.5, Rgb(30, 110, 170)}, {1, Rgb(10, 30, 60)}}, true);
   Stroke(cr, 1, Rgb(30, 40, 60));
   EllipsePath(cr, 58.3, 24, 1.6, 5);
   SetColor(cr, Rgb(255, 255, 255, 0.75));
@@ -305,13 +293,8 @@ void DrawPlasma(cairo_t* cr, int frame) {
   const double pulse = frame == 0 ? 0.0 : 1.0;
   RadialGlow(cr, 13, 13, 12, Rgb(80, 150, 255, 0.75 + 0.2 * pulse));
   cairo_arc(cr, 13, 13, 7.5 + pulse, 0, 2 * Pi);
-  cairo_pattern_t* p = cairo_pattern_create_radial(11, 11, 0.5, 13, 13, 8.5 + pulse);
-  AddStop(p, 0, Rgb(255, 255, 255));
-  AddStop(p, 0.45, Rgb(150, 220, 255));
-  AddStop(p, 1, Rgb(60, 110, 255, 0.7));
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillRadial(cr, 11, 11, 0.5, 13, 13, 8.5 + pulse,
+             {{0, Rgb(255, 255, 255)}, {0.45, Rgb(150, 220, 255)}, {1, Rgb(60, 110, 255, 0.7)}});
   for (int k = 0; k < 3; ++k) {  // crackling arcs, turned between the two frames
     const double a = k * 2 * Pi / 3 + frame * 1.0;
     cairo_arc(cr, 13, 13, 9.5 + pulse, a, a + 0.9);
@@ -343,22 +326,13 @@ void DrawMuzzleFlash(cairo_t* cr, int frame) {
 
 void DrawHealthFill(cairo_t* cr) {
   cairo_rectangle(cr, 0, 0, 103, 12);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 103, 0);
-  AddStop(p, 0, Rgb(200, 20, 20));
-  AddStop(p, 0.45, Rgb(250, 190, 30));
-  AddStop(p, 1, Rgb(60, 230, 70));
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(cr, 0, 0, 103, 0, {{0, Rgb(200, 20, 20)}, {0.45, Rgb(250, 190, 30)}, {1, Rgb(60, 230, 70)}});
   cairo_rectangle(cr, 0, 0, 103, 12);  // glassy tube shading
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 12);
-  AddStop(g, 0, Rgb(255, 255, 255, 0.55));
-  AddStop(g, 0.4, Rgb(255, 255, 255, 0.08));
-  AddStop(g, 0.6, Rgb(0, 0, 0, 0.05));
-  AddStop(g, 1, Rgb(0, 0, 0, 0.45));
-  cairo_set_source(cr, g);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  FillLinear(cr, 0, 0, 0, 12,
+             {{0, Rgb(255, 255, 255, 0.55)},
+              {0.4, Rgb(255, 255, 255, 0.08)},
+              {0.6, Rgb(0, 0, 0, 0.05)},
+              {1, Rgb(0, 0, 0, 0.45)}});
   for (int x = 8; x < 103; x += 8) {  // cell dividers
     cairo_rectangle(cr, x, 0, 1, 12);
     SetColor(cr, Rgb(0, 0, 0, 0.25));

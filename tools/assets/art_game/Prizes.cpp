@@ -18,13 +18,10 @@ void Bubble(cairo_t* cr, int frame, int frames, const TRgba& tint) {
   const double phase = frame * 2 * Pi / frames;
   RadialGlow(cr, C, C, 22.5, WithAlpha(tint, 0.45 + 0.15 * std::sin(phase)));
   cairo_arc(cr, C, C, 19, 0, 2 * Pi);
-  cairo_pattern_t* p = cairo_pattern_create_radial(C - 6, C - 7, 1, C, C, 19);
-  AddStop(p, 0, WithAlpha(Mix(tint, Rgb(255, 255, 255), 0.6), 0.55));
-  AddStop(p, 0.7, WithAlpha(Shade(tint, 0.5), 0.55));
-  AddStop(p, 1, WithAlpha(Shade(tint, 0.3), 0.8));
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillRadial(cr, C - 6, C - 7, 1, C, C, 19,
+             {{0, WithAlpha(Mix(tint, Rgb(255, 255, 255), 0.6), 0.55)},
+              {0.7, WithAlpha(Shade(tint, 0.5), 0.55)},
+              {1, WithAlpha(Shade(tint, 0.3), 0.8)}});
   cairo_arc(cr, C, C, 19, 0, 2 * Pi);
   Stroke(cr, 1.5, WithAlpha(Mix(tint, Rgb(255, 255, 255), 0.5), 0.9));
   cairo_arc(cr, C, C, 19, phase, phase + 1.1);  // travelling glint on the rim
@@ -81,13 +78,8 @@ void HeartPrize(cairo_t* cr, int frame) {
   const double s = 1.0 + beat;
   cairo_translate(cr, 0, 1);
   HeartPath(cr, s);
-  cairo_pattern_t* p = cairo_pattern_create_radial(C - 4, C - 6, 1, C, C, 14 * s);
-  AddStop(p, 0, Rgb(255, 190, 200));
-  AddStop(p, 0.5, Rgb(240, 30, 60));
-  AddStop(p, 1, Rgb(130, 0, 20));
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
+  FillRadial(cr, C - 4, C - 6, 1, C, C, 14 * s,
+             {{0, Rgb(255, 190, 200)}, {0.5, Rgb(240, 30, 60)}, {1, Rgb(130, 0, 20)}}, true);
   Stroke(cr, 1.2, Rgb(70, 0, 10));
   // white cross: repair
   cairo_rectangle(cr, C - 1.6, C - 5, 3.2, 10);
@@ -143,13 +135,7 @@ void Coin(cairo_t* cr, int frame, const TMetal& m) {
   SetColor(cr, m.Dark);
   cairo_fill(cr);
   EllipsePath(cr, C - edge * 0.5, C, rx, ry);  // face
-  cairo_pattern_t* p = cairo_pattern_create_linear(C - rx, C - ry, C + rx, C + ry);
-  AddStop(p, 0, m.Light);
-  AddStop(p, 0.5, m.Mid);
-  AddStop(p, 1, m.Dark);
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(cr, C - rx, C - ry, C + rx, C + ry, {{0, m.Light}, {0.5, m.Mid}, {1, m.Dark}});
   cairo_save(cr);  // star emblem, squeezed with the face
   cairo_translate(cr, C - edge * 0.5, C);
   cairo_scale(cr, std::max(0.15, face), 1);

@@ -15,14 +15,8 @@ using namespace palette;
 namespace {
 
 void SteelFill(cairo_t* cr, double x0, double y0, double x1, double y1) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
-  AddStop(p, 0, Rgb(0x5a7090));
-  AddStop(p, 0.2, Rgb(0x34465f));
-  AddStop(p, 0.8, Rgb(0x1e2a3c));
-  AddStop(p, 1, Rgb(0x141c28));
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(cr, x0, y0, x1, y1, {{0, Rgb(0x5a7090)}, {0.2, Rgb(0x34465f)}, {0.8, Rgb(0x1e2a3c)}, {1, Rgb(0x141c28)}},
+             true);
   cairo_set_line_width(cr, 1.2);
   SetColor(cr, Rgb(0x05080e), 1.0);
   cairo_stroke(cr);
@@ -76,13 +70,8 @@ void SideRails(cairo_t* cr) {
     cairo_set_line_width(cr, 1);
     SetColor(cr, Cyan, 0.45);
     cairo_stroke(cr);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(lx, 0, side == 0 ? lx + 26 : lx - 26, 0);
-    AddStop(shade, 0, Rgb(0x000000), 0.45);
-    AddStop(shade, 1, Rgb(0x000000), 0);
     cairo_rectangle(cr, side == 0 ? lx : lx - 26, 0, 26, 600);
-    cairo_set_source(cr, shade);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shade);
+    FillLinear(cr, lx, 0, side == 0 ? lx + 26 : lx - 26, 0, {{0, Rgb(0x000000), 0.45}, {1, Rgb(0x000000), 0}});
     for (double y = 180; y < 560; y += 60) DrawRivet(cr, x + 6, y);
   }
   // Top and bottom bands.
@@ -169,25 +158,13 @@ void CloseFighter(cairo_t* cr) {
       PolyPath(g, {s * 32.0 - 7, 78, s * 32.0 + 7, 78, s * 32.0, 150});
       cairo_fill(g);
     });
-    cairo_pattern_t* f = cairo_pattern_create_linear(0, 76, 0, 130);
-    AddStop(f, 0, Rgb(0xffffff), 1);
-    AddStop(f, 0.3, Rgb(0x9ee6ff), 0.9);
-    AddStop(f, 1, Rgb(0x2a70ff), 0);
     PolyPath(cr, {s * 32.0 - 6, 76, s * 32.0 + 6, 76, s * 32.0, 132});
-    cairo_set_source(cr, f);
-    cairo_fill(cr);
-    cairo_pattern_destroy(f);
+    FillLinear(cr, 0, 76, 0, 130, {{0, Rgb(0xffffff), 1}, {0.3, Rgb(0x9ee6ff), 0.9}, {1, Rgb(0x2a70ff), 0}});
   }
   // Wings.
   for (int s = -1; s <= 1; s += 2) {
     PolyPath(cr, {s * 16.0, -20, s * 112.0, 46, s * 116.0, 66, s * 96.0, 70, s * 30.0, 58});
-    cairo_pattern_t* p = cairo_pattern_create_linear(-110, -20, 110, 70);
-    AddStop(p, 0, Rgb(0xdfe8f0));
-    AddStop(p, 0.5, Rgb(0x8c9cb0));
-    AddStop(p, 1, Rgb(0x3c4a5e));
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, -110, -20, 110, 70, {{0, Rgb(0xdfe8f0)}, {0.5, Rgb(0x8c9cb0)}, {1, Rgb(0x3c4a5e)}}, true);
     cairo_set_line_width(cr, 1.5);
     SetColor(cr, Rgb(0x141c28), 1.0);
     cairo_stroke(cr);
@@ -203,12 +180,7 @@ void CloseFighter(cairo_t* cr) {
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     RoundRectPath(cr, s * 100.0 - 6, 22, 12, 36, 5);
-    cairo_pattern_t* pod = cairo_pattern_create_linear(s * 100.0 - 6, 0, s * 100.0 + 6, 0);
-    AddStop(pod, 0, Rgb(0xd8e2ec));
-    AddStop(pod, 1, Rgb(0x4a586c));
-    cairo_set_source(cr, pod);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(pod);
+    FillLinear(cr, s * 100.0 - 6, 0, s * 100.0 + 6, 0, {{0, Rgb(0xd8e2ec)}, {1, Rgb(0x4a586c)}}, true);
     SetColor(cr, Rgb(0x0c121c), 1.0);
     cairo_stroke(cr);
     cairo_rectangle(cr, s * 100.0 - 6, 30, 12, 3);
@@ -218,13 +190,8 @@ void CloseFighter(cairo_t* cr) {
   // Engine pods.
   for (int s = -1; s <= 1; s += 2) {
     RoundRectPath(cr, s * 32.0 - 10, 0, 20, 80, 8);
-    cairo_pattern_t* p = cairo_pattern_create_linear(s * 32.0 - 10, 0, s * 32.0 + 10, 0);
-    AddStop(p, 0, Rgb(0xc8d4e0));
-    AddStop(p, 0.6, Rgb(0x6a7a90));
-    AddStop(p, 1, Rgb(0x2a3444));
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, s * 32.0 - 10, 0, s * 32.0 + 10, 0, {{0, Rgb(0xc8d4e0)}, {0.6, Rgb(0x6a7a90)}, {1, Rgb(0x2a3444)}},
+               true);
     SetColor(cr, Rgb(0x141c28), 1.0);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
@@ -242,13 +209,7 @@ void CloseFighter(cairo_t* cr) {
   cairo_line_to(cr, -20, -10);
   cairo_curve_to(cr, -20, -50, -12, -90, 0, -118);
   cairo_close_path(cr);
-  cairo_pattern_t* body = cairo_pattern_create_linear(-20, 0, 20, 0);
-  AddStop(body, 0, Rgb(0xf4f8fc));
-  AddStop(body, 0.45, Rgb(0xb8c6d6));
-  AddStop(body, 1, Rgb(0x4a586c));
-  cairo_set_source(cr, body);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(body);
+  FillLinear(cr, -20, 0, 20, 0, {{0, Rgb(0xf4f8fc)}, {0.45, Rgb(0xb8c6d6)}, {1, Rgb(0x4a586c)}}, true);
   cairo_set_line_width(cr, 1.5);
   SetColor(cr, Rgb(0x141c28), 1.0);
   cairo_stroke(cr);
@@ -273,13 +234,7 @@ void CloseFighter(cairo_t* cr) {
   cairo_scale(cr, 1, 2.5);
   cairo_arc(cr, 0, 0, 9.5, 0, 2 * M_PI);
   cairo_restore(cr);
-  cairo_pattern_t* glass = cairo_pattern_create_linear(-8, -66, 8, -20);
-  AddStop(glass, 0, Rgb(0xd8f6ff));
-  AddStop(glass, 0.35, Rgb(0x3fb8f0));
-  AddStop(glass, 1, Rgb(0x0a2a50));
-  cairo_set_source(cr, glass);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(glass);
+  FillLinear(cr, -8, -66, 8, -20, {{0, Rgb(0xd8f6ff)}, {0.35, Rgb(0x3fb8f0)}, {1, Rgb(0x0a2a50)}}, true);
   SetColor(cr, Rgb(0x101820), 1.0);
   cairo_set_line_width(cr, 1.5);
   cairo_stroke(cr);
@@ -335,14 +290,8 @@ TArtImage StudioLogo() {
       SetColor(cr, Rgb(0xffffff), 0.95);
       cairo_stroke(cr);
       if (!front) {
-        cairo_pattern_t* orb = cairo_pattern_create_radial(cx - 12, cy - 12, 2, cx, cy, 30);
-        AddStop(orb, 0, Rgb(0xffffff));
-        AddStop(orb, 0.4, Rgb(0xffc060));
-        AddStop(orb, 1, Rgb(0xc04a10));
         cairo_arc(cr, cx, cy, 28, 0, 2 * M_PI);
-        cairo_set_source(cr, orb);
-        cairo_fill(cr);
-        cairo_pattern_destroy(orb);
+        FillRadial(cr, cx - 12, cy - 12, 2, cx, cy, 30, {{0, Rgb(0xffffff)}, {0.4, Rgb(0xffc060)}, {1, Rgb(0xc04a10)}});
       }
     }
     DrawHeadline(cr, "ORLIX WORKS", 256, 214, 40, Cyan, 6);
@@ -377,13 +326,8 @@ TArtImage Foreground() {
       cairo_fill(g);
     });
     cairo_arc(cr, pcx, pcy, pr, 0, 2 * M_PI);
-    cairo_pattern_t* ground = cairo_pattern_create_radial(pcx + 200, pcy - pr - 100, 10, pcx, pcy - pr + 300, 500);
-    AddStop(ground, 0, Rgb(0x6aa8e0));
-    AddStop(ground, 0.25, Rgb(0x1f4c88));
-    AddStop(ground, 1, Rgb(0x060e1e));
-    cairo_set_source(cr, ground);
-    cairo_fill(cr);
-    cairo_pattern_destroy(ground);
+    FillRadial(cr, pcx + 200, pcy - pr - 100, 10, pcx, pcy - pr + 300, 500,
+               {{0, Rgb(0x6aa8e0)}, {0.25, Rgb(0x1f4c88)}, {1, Rgb(0x060e1e)}});
     // The fighter, tilted towards the buttons, with a soft shadow.
     cairo_save(cr);
     cairo_translate(cr, 250, 196);
@@ -402,14 +346,8 @@ TArtImage Foreground() {
 TArtImage GameName() {
   return DrawSingle("name", 660, 120, [](cairo_t* cr) {
     // A light streak behind the lettering.
-    cairo_pattern_t* streak = cairo_pattern_create_linear(10, 0, 650, 0);
-    AddStop(streak, 0, Cyan, 0);
-    AddStop(streak, 0.5, Rgb(0xcff4ff), 0.9);
-    AddStop(streak, 1, Cyan, 0);
     cairo_rectangle(cr, 10, 62, 640, 2);
-    cairo_set_source(cr, streak);
-    cairo_fill(cr);
-    cairo_pattern_destroy(streak);
+    FillLinear(cr, 10, 0, 650, 0, {{0, Cyan, 0}, {0.5, Rgb(0xcff4ff), 0.9}, {1, Cyan, 0}});
     RadialSpot(cr, 330, 63, 60, Cyan, 0.25);
     DrawTitleLettering(cr, 330, 93, 96);
   });

@@ -12,7 +12,8 @@ namespace assets::kit {
 
 namespace {
 
-void FillWith(cairo_t* cr, cairo_pattern_t* p, bool preserve) {
+void FillWith(cairo_t* cr, cairo_pattern_t* p, std::initializer_list<TStop> stops, bool preserve) {
+  for (const TStop& stop : stops) AddStop(p, stop.Offset, stop.Color);
   cairo_set_source(cr, p);
   if (preserve) cairo_fill_preserve(cr);
   else cairo_fill(cr);
@@ -21,18 +22,22 @@ void FillWith(cairo_t* cr, cairo_pattern_t* p, bool preserve) {
 
 }  // namespace
 
+void FillLinear(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<TStop> stops,
+                bool preserve) {
+  FillWith(cr, cairo_pattern_create_linear(x0, y0, x1, y1), stops, preserve);
+}
+
+void FillRadial(cairo_t* cr, double cx0, double cy0, double r0, double cx1, double cy1, double r1,
+                std::initializer_list<TStop> stops, bool preserve) {
+  FillWith(cr, cairo_pattern_create_radial(cx0, cy0, r0, cx1, cy1, r1), stops, preserve);
+}
+
 void FillVertical(cairo_t* cr, double y0, double y1, const TRgba& top, const TRgba& bottom, bool preserve) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-  AddStop(p, 0, top);
-  AddStop(p, 1, bottom);
-  FillWith(cr, p, preserve);
+  FillLinear(cr, 0, y0, 0, y1, {{0, top}, {1, bottom}}, preserve);
 }
 
 void FillHorizontal(cairo_t* cr, double x0, double x1, const TRgba& left, const TRgba& right, bool preserve) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(x0, 0, x1, 0);
-  AddStop(p, 0, left);
-  AddStop(p, 1, right);
-  FillWith(cr, p, preserve);
+  FillLinear(cr, x0, 0, x1, 0, {{0, left}, {1, right}}, preserve);
 }
 
 void Stroke(cairo_t* cr, double width, const TRgba& c, bool preserve) {

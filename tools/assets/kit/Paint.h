@@ -3,12 +3,26 @@
 #include <cairo.h>
 
 #include <functional>
+#include <initializer_list>
 
 #include "kit/Color.h"
 
 namespace assets::kit {
 
-// Fills the current path with a vertical (top to bottom) or horizontal (left to right) gradient.
+// One colour stop of a gradient; the three-argument form takes alpha instead of the colour's.
+struct TStop {
+  TStop(double offset, const TRgba& color) : Offset(offset), Color(color) {}
+  TStop(double offset, const TRgba& color, double alpha) : Offset(offset), Color(WithAlpha(color, alpha)) {}
+  double Offset;
+  TRgba Color;
+};
+
+// Fill the current path with a gradient along (x0, y0)-(x1, y1), or between two circles.
+void FillLinear(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<TStop> stops,
+                bool preserve = false);
+void FillRadial(cairo_t* cr, double cx0, double cy0, double r0, double cx1, double cy1, double r1,
+                std::initializer_list<TStop> stops, bool preserve = false);
+// Two-stop gradients from top to bottom, or from left to right.
 void FillVertical(cairo_t* cr, double y0, double y1, const TRgba& top, const TRgba& bottom, bool preserve = false);
 void FillHorizontal(cairo_t* cr, double x0, double x1, const TRgba& left, const TRgba& right, bool preserve = false);
 void Stroke(cairo_t* cr, double width, const TRgba& c, bool preserve = false);
