@@ -3,16 +3,17 @@
 #include <cmath>
 
 #include "AssetTypes.h"
-#include "art_menu/Kit.h"
 #include "art_menu/MenuParts.h"
 #include "art_menu/Prizes.h"
 #include "art_menu/Ui.h"
+#include "kit/Kit.h"
 
 namespace assets {
 
 namespace {
 
 using namespace artmenu;
+using namespace kit;
 
 TArtImage MenuButton(const char* name, const char* label) {
   return ButtonImage(name, 240, 50, label, palette::Cyan, 19);
@@ -24,22 +25,17 @@ TArtImage SmallButton(const char* name, const char* label) {
 
 // Publisher link: a badge with a globe and two lines of text.
 TArtImage WebsiteBadge() {
-  return SheetImage("b_logo", 160, 84, 2, 2, [](cairo_t* cr, int i) {
+  return DrawSheet("b_logo", 160, 84, 2, 2, [](cairo_t* cr, int i) {
     const bool hover = i == 1;
-    const TRgb accent = hover ? palette::Amber : palette::Cyan;
+    const TRgba accent = hover ? palette::Amber : palette::Cyan;
     if (hover) {
-      Glow(cr, 6, accent, 0.8, [](cairo_t* g) {
+      ShapeGlow(cr, 6, accent, 0.8, [](cairo_t* g) {
         ChamferPath(g, 6, 8, 148, 70, 16);
         cairo_fill(g);
       });
     }
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 8, 0, 78);
-    AddStop(p, 0, hover ? Rgb(0x2f5f92) : Rgb(0x1f3b60));
-    AddStop(p, 1, Rgb(0x0a1830));
     ChamferPath(cr, 6, 8, 148, 70, 16);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, 0, 8, 0, 78, {{0, hover ? Rgb(0x2f5f92) : Rgb(0x1f3b60)}, {1, Rgb(0x0a1830)}});
     ChamferPath(cr, 6.75, 8.75, 146.5, 68.5, 15.5);
     cairo_set_line_width(cr, 1.5);
     SetColor(cr, hover ? Mix(accent, Rgb(0xffffff), 0.4) : palette::CyanDim, 1.0);
@@ -76,13 +72,13 @@ TArtImage WebsiteBadge() {
 }
 
 TArtImage ScreenModeToggle() {
-  return SheetImage("b_scrmode", 200, 50, 2, 2, [](cairo_t* cr, int i) {
+  return DrawSheet("b_scrmode", 200, 50, 2, 2, [](cairo_t* cr, int i) {
     DrawToggle(cr, 200, 50, i == 0 ? "FULL SCREEN" : "WINDOWED", palette::Cyan, true);
   });
 }
 
 TArtImage OnOffToggle() {
-  return SheetImage("b_on", 110, 50, 2, 2, [](cairo_t* cr, int i) {
+  return DrawSheet("b_on", 110, 50, 2, 2, [](cairo_t* cr, int i) {
     if (i == 0) DrawToggle(cr, 110, 50, "ON", palette::Green, true);
     else DrawToggle(cr, 110, 50, "OFF", palette::Red, false);
   });
@@ -90,21 +86,11 @@ TArtImage OnOffToggle() {
 
 // Dark text plate; the game writes white text from x 3, so the rim stays thin on the left.
 TArtImage NameField() {
-  return SingleImage("Edit", 220, 40, [](cairo_t* cr) {
+  return DrawSingle("Edit", 220, 40, [](cairo_t* cr) {
     RoundRectPath(cr, 1, 1, 218, 38, 5);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 1, 0, 39);
-    AddStop(p, 0, Rgb(0x02050b));
-    AddStop(p, 1, Rgb(0x0a1628));
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    cairo_pattern_t* shadow = cairo_pattern_create_linear(0, 1, 0, 9);
-    AddStop(shadow, 0, Rgb(0x000000), 0.8);
-    AddStop(shadow, 1, Rgb(0x000000), 0);
+    FillLinear(cr, 0, 1, 0, 39, {{0, Rgb(0x02050b)}, {1, Rgb(0x0a1628)}});
     cairo_rectangle(cr, 2, 2, 216, 8);
-    cairo_set_source(cr, shadow);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shadow);
+    FillLinear(cr, 0, 1, 0, 9, {{0, Rgb(0x000000), 0.8}, {1, Rgb(0x000000), 0}});
     RoundRectPath(cr, 1.5, 1.5, 217, 37, 4.5);
     cairo_set_line_width(cr, 1);
     SetColor(cr, palette::Cyan, 0.75);

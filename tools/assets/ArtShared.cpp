@@ -3,30 +3,25 @@
 #include <cmath>
 
 #include "AssetTypes.h"
-#include "art_menu/Kit.h"
 #include "art_menu/Prizes.h"
 #include "art_menu/Space.h"
 #include "art_menu/Ui.h"
+#include "kit/Kit.h"
 
 namespace assets {
 
 namespace {
 
 using namespace artmenu;
+using namespace kit;
 
 TArtImage Loading() {
-  return SingleImage("loading", 800, 600, [](cairo_t* cr) {
+  return DrawSingle("loading", 800, 600, [](cairo_t* cr) {
     PaintNebula(cairo_get_target(cr), 800, 600, 0, 4242);
     DrawStars(cr, 800, 600, 700, 0.3, 0, 4243);
     // Darken the middle band so the lettering reads well.
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 180, 0, 460);
-    AddStop(shade, 0, Rgb(0x000000), 0);
-    AddStop(shade, 0.5, Rgb(0x000000), 0.55);
-    AddStop(shade, 1, Rgb(0x000000), 0);
     cairo_rectangle(cr, 0, 180, 800, 280);
-    cairo_set_source(cr, shade);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shade);
+    FillLinear(cr, 0, 180, 0, 460, {{0, Rgb(0x000000), 0}, {0.5, Rgb(0x000000), 0.55}, {1, Rgb(0x000000), 0}});
     DrawDivider(cr, 100, 218, 600, palette::Cyan);
     DrawDivider(cr, 100, 388, 600, palette::Cyan);
     DrawTitleLettering(cr, 400, 330, 104);
@@ -47,7 +42,7 @@ TArtImage Loading() {
 
 // Arrow pointer with its tip on pixel (0, 0); the glow breathes over the five frames.
 TArtImage Cursor() {
-  return SheetImage("cursor", 32, 32, 5, 5, [](cairo_t* cr, int i) {
+  return DrawSheet("cursor", 32, 32, 5, 5, [](cairo_t* cr, int i) {
     const double pulse = 0.5 + 0.5 * std::cos(i * 2 * M_PI / 5);
     auto arrow = [](cairo_t* g) {
       cairo_move_to(g, 0.3, 0.3);
@@ -59,20 +54,15 @@ TArtImage Cursor() {
       cairo_line_to(g, 16.2, 14.8);
       cairo_close_path(g);
     };
-    Glow(cr, 4, palette::Cyan, 0.45 + 0.5 * pulse, [&](cairo_t* g) {
+    ShapeGlow(cr, 4, palette::Cyan, 0.45 + 0.5 * pulse, [&](cairo_t* g) {
       arrow(g);
       cairo_set_line_width(g, 3);
       cairo_stroke_preserve(g);
       cairo_fill(g);
     });
     arrow(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 12, 22);
-    AddStop(p, 0, Rgb(0xffffff));
-    AddStop(p, 0.5, Mix(Rgb(0xbdf0ff), palette::Cyan, 0.3 * pulse));
-    AddStop(p, 1, Rgb(0x2a9ad0));
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, 0, 0, 12, 22,
+               {{0, Rgb(0xffffff)}, {0.5, Mix(Rgb(0xbdf0ff), palette::Cyan, 0.3 * pulse)}, {1, Rgb(0x2a9ad0)}}, true);
     cairo_set_line_width(cr, 1.2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
     SetColor(cr, Rgb(0x06223a), 1.0);
@@ -91,44 +81,41 @@ TArtImage Cursor() {
 }
 
 // Small blinking lamp: hot core in a soft halo.
-TArtImage Lamp(const char* name, int size, TRgb c) {
-  return SingleImage(name, size, size, [&](cairo_t* cr) {
+TArtImage Lamp(const char* name, int size, TRgba c) {
+  return DrawSingle(name, size, size, [&](cairo_t* cr) {
     const double cx = size / 2.0, cy = size / 2.0, r = size / 2.0 - 1;
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-    AddStop(p, 0, Rgb(0xffffff), 1.0);
-    AddStop(p, 0.18, Mix(c, Rgb(0xffffff), 0.6), 1.0);
-    AddStop(p, 0.35, c, 0.75);
-    AddStop(p, 0.65, c, 0.25);
-    AddStop(p, 1, c, 0);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    FillRadial(cr, cx, cy, 0, cx, cy, r,
+               {{0, Rgb(0xffffff), 1.0},
+                {0.18, Mix(c, Rgb(0xffffff), 0.6), 1.0},
+                {0.35, c, 0.75},
+                {0.65, c, 0.25},
+                {1, c, 0}});
   });
+}
+
+// Erases what is drawn more and more along (x0, y0)-(x1, y1), by `amount` at the far end.
+void FadeAlong(cairo_t* cr, double x0, double y0, double x1, double y1, double amount) {
+  cairo_pattern_t* fade = cairo_pattern_create_linear(x0, y0, x1, y1);
+  AddStop(fade, 0, Rgb(0xffffff), 0);
+  AddStop(fade, 1, Rgb(0xffffff), 1);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+  cairo_set_source(cr, fade);
+  cairo_paint_with_alpha(cr, amount);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_pattern_destroy(fade);
 }
 
 // Floodlight cone falling from the top centre of a w x h tile.
 TArtImage TopBeam() {
-  return SingleImage("light3", 230, 60, [](cairo_t* cr) {
-    Glow(cr, 10, Rgb(0xbfe8ff), 0.5, [](cairo_t* g) {
-      cairo_move_to(g, 90, 3);
-      cairo_line_to(g, 140, 3);
-      cairo_line_to(g, 200, 50);
-      cairo_line_to(g, 30, 50);
-      cairo_close_path(g);
+  return DrawSingle("light3", 230, 60, [](cairo_t* cr) {
+    ShapeGlow(cr, 10, Rgb(0xbfe8ff), 0.5, [](cairo_t* g) {
+      PolyPath(g, {90, 3, 140, 3, 200, 50, 30, 50});
       cairo_fill(g);
     });
-    // Fade the cone towards its far end.
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, 60);
-    AddStop(fade, 0, Rgb(0xffffff), 0);
-    AddStop(fade, 1, Rgb(0xffffff), 1);
-    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-    cairo_set_source(cr, fade);
-    cairo_paint_with_alpha(cr, 0.75);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_pattern_destroy(fade);
+    FadeAlong(cr, 0, 0, 0, 60, 0.75);
     // The lens strip.
-    Glow(cr, 4, Rgb(0xffffff), 0.9, [](cairo_t* g) {
+    ShapeGlow(cr, 4, Rgb(0xffffff), 0.9, [](cairo_t* g) {
       cairo_rectangle(g, 92, 3, 46, 4);
       cairo_fill(g);
     });
@@ -140,30 +127,19 @@ TArtImage TopBeam() {
 
 // Beam leaving the left frame edge, slanting down to the right.
 TArtImage SideBeam() {
-  return SingleImage("light5", 64, 96, [](cairo_t* cr) {
-    Glow(cr, 8, Rgb(0xffd9a0), 0.55, [](cairo_t* g) {
-      cairo_move_to(g, 14, 34);
-      cairo_line_to(g, 14, 50);
-      cairo_line_to(g, 58, 88);
-      cairo_line_to(g, 60, 40);
-      cairo_close_path(g);
+  return DrawSingle("light5", 64, 96, [](cairo_t* cr) {
+    ShapeGlow(cr, 8, Rgb(0xffd9a0), 0.55, [](cairo_t* g) {
+      PolyPath(g, {14, 34, 14, 50, 58, 88, 60, 40});
       cairo_fill(g);
     });
-    cairo_pattern_t* fade = cairo_pattern_create_linear(12, 0, 64, 0);
-    AddStop(fade, 0, Rgb(0xffffff), 0);
-    AddStop(fade, 1, Rgb(0xffffff), 1);
-    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-    cairo_set_source(cr, fade);
-    cairo_paint_with_alpha(cr, 0.8);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_pattern_destroy(fade);
+    FadeAlong(cr, 12, 0, 64, 0, 0.8);
     RadialSpot(cr, 14, 42, 10, Rgb(0xffe8c0), 0.9);
     RadialSpot(cr, 14, 42, 4, Rgb(0xffffff), 1.0);
   });
 }
 
 TArtImage More() {
-  return SingleImage("more", 1218, 600, [](cairo_t* cr) {
+  return DrawSingle("more", 1218, 600, [](cairo_t* cr) {
     PaintNebula(cairo_get_target(cr), 1218, 600, 599, 777);
     DrawStars(cr, 1218, 600, 1500, 0.45, 599, 778);
   }, TRim::Keep);
@@ -171,7 +147,7 @@ TArtImage More() {
 
 TArtImage Planets() {
   const double radii[8] = {44, 52, 42, 48, 50, 33, 46, 40};
-  return SheetImage("planets2", 128, 128, 8, 4, [&](cairo_t* cr, int i) { DrawPlanet(cr, i, 64, 64, radii[i]); });
+  return DrawSheet("planets2", 128, 128, 8, 4, [&](cairo_t* cr, int i) { DrawPlanet(cr, i, 64, 64, radii[i]); });
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ cairo_surface_t* Background() {
   cairo_set_source(cr, sky);
   cairo_paint(cr);
   cairo_pattern_destroy(sky);
-  std::uint32_t seed = 1234;
+  std::uint32_t seed = 1234;  // a bare LCG scatters the stars of this sample picture
   for (int i = 0; i < 400; ++i) {
     seed = seed * 1664525u + 1013904223u;
     const double x = (seed >> 8) % 800;

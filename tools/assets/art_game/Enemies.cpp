@@ -1,10 +1,13 @@
 // Enemy fighters (nose down, one colour code per variant), the dodge sensor and enemy bullets.
 #include <cmath>
 
-#include "art_game/Kit.h"
 #include "art_game/Parts.h"
+#include "kit/Kit.h"
 
 namespace assets::artgame {
+
+using namespace kit;
+
 namespace {
 
 // Variant colour code: the fire rate rises from green to magenta.
@@ -15,14 +18,9 @@ const TRgba Outline = Rgb(18, 14, 22);
 
 // Cylindrical shading across a hull centred on axis.
 void FillHull(cairo_t* cr, double axis, double halfWidth, const TRgba& base) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(axis - halfWidth, 0, axis + halfWidth, 0);
-  AddStop(p, 0, Shade(base, 0.45));
-  AddStop(p, 0.4, Mix(base, Rgb(255, 255, 255), 0.35));
-  AddStop(p, 0.6, base);
-  AddStop(p, 1, Shade(base, 0.4));
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(cr, axis - halfWidth, 0, axis + halfWidth, 0,
+             {{0, Shade(base, 0.45)}, {0.4, Mix(base, Rgb(255, 255, 255), 0.35)}, {0.6, base}, {1, Shade(base, 0.4)}},
+             true);
   Stroke(cr, 1, Outline);
 }
 
@@ -51,7 +49,7 @@ void Canopy(cairo_t* cr, double cx, double cy, double rx, double ry, const TRgba
 
 // Exhausts face up, since the fighters fly down.
 void Engine(cairo_t* cr, double cx, double y, double r) {
-  Glow(cr, cx, y, r * 1.8, Rgb(255, 110, 40, 0.8));
+  RadialGlow(cr, cx, y, r * 1.8, Rgb(255, 110, 40, 0.8));
   EllipsePath(cr, cx, y + 0.5, r * 0.8, r * 0.45);
   SetColor(cr, Rgb(255, 235, 180, 0.95));
   cairo_fill(cr);
@@ -91,7 +89,7 @@ void Gunship(cairo_t* cr, int v) {  // kind 1, 72x64
     RoundRectPath(cr, cx - 4.5, 18, 9, 26, 3);
     FillHull(cr, cx, 4.5, Rgb(100, 92, 106));
     Barrel(cr, cx, 38, 50, 2.5);
-    Glow(cr, cx, 24, 3, WithAlpha(c, 0.9));
+    RadialGlow(cr, cx, 24, 3, WithAlpha(c, 0.9));
   }
   MirrorPath(cr, 36, {36, 3, 42, 5, 46, 16, 47, 36, 42, 52, 36, 58});
   FillHull(cr, 36, 11, HullBase);
@@ -117,8 +115,8 @@ void Spreader(cairo_t* cr, int v) {  // kind 2, 84x72
   SetColor(cr, Rgb(40, 34, 46));
   cairo_fill_preserve(cr);
   Stroke(cr, 2, Rgb(150, 140, 160));
-  Glow(cr, 42, 30, 11, WithAlpha(c, 0.95));
-  Glow(cr, 42, 30, 4, Rgb(255, 255, 240));
+  RadialGlow(cr, 42, 30, 11, WithAlpha(c, 0.95));
+  RadialGlow(cr, 42, 30, 4, Rgb(255, 255, 240));
   // three-way nose gun
   for (int k = -1; k <= 1; ++k) {
     cairo_save(cr);
@@ -143,7 +141,7 @@ void Bomber(cairo_t* cr, int v) {  // kind 3, 104x88
     RoundRectPath(cr, cx - 7, 22, 14, 30, 5);
     FillHull(cr, cx, 7, Rgb(100, 92, 106));
     Barrel(cr, cx, 44, 60, 3.5);
-    Glow(cr, cx, 30, 4, WithAlpha(c, 0.9));
+    RadialGlow(cr, cx, 30, 4, WithAlpha(c, 0.9));
   }
   for (double x : {40.0, 64.0}) {  // engine nacelles
     RoundRectPath(cr, x - 6, 5, 12, 30, 5);
@@ -168,39 +166,28 @@ void Sensor(cairo_t* cr) {  // invisible: only its solid pixels matter
 }
 
 void OrangeOrb(cairo_t* cr) {
-  Glow(cr, 5, 5, 4.5, Rgb(255, 120, 20, 0.8));
+  RadialGlow(cr, 5, 5, 4.5, Rgb(255, 120, 20, 0.8));
   cairo_arc(cr, 5, 5, 3, 0, 2 * Pi);
-  cairo_pattern_t* p = cairo_pattern_create_radial(4.3, 4.2, 0.2, 5, 5, 3.2);
-  AddStop(p, 0, Rgb(255, 255, 220));
-  AddStop(p, 0.5, Rgb(255, 200, 60));
-  AddStop(p, 1, Rgb(240, 90, 10));
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillRadial(cr, 4.3, 4.2, 0.2, 5, 5, 3.2, {{0, Rgb(255, 255, 220)}, {0.5, Rgb(255, 200, 60)}, {1, Rgb(240, 90, 10)}});
 }
 
 void BlueDart(cairo_t* cr) {  // points up
-  Glow(cr, 6, 6.5, 5.5, Rgb(60, 140, 255, 0.75));
+  RadialGlow(cr, 6, 6.5, 5.5, Rgb(60, 140, 255, 0.75));
   cairo_move_to(cr, 6, 1.5);
   cairo_curve_to(cr, 8, 4, 9.5, 7, 9.2, 8.5);
   cairo_curve_to(cr, 8.5, 10.6, 3.5, 10.6, 2.8, 8.5);
   cairo_curve_to(cr, 2.5, 7, 4, 4, 6, 1.5);
   cairo_close_path(cr);
   FillVertical(cr, 1.5, 10.5, Rgb(235, 250, 255), Rgb(60, 130, 255));
-  Glow(cr, 6, 6, 2, Rgb(255, 255, 255, 0.9));
+  RadialGlow(cr, 6, 6, 2, Rgb(255, 255, 255, 0.9));
 }
 
 void HeavyShell(cairo_t* cr, int frame) {
   const double r = frame == 0 ? 6.5 : 7.5;
-  Glow(cr, 10, 10, 9, Rgb(255, 50, 140, frame == 0 ? 0.6 : 0.85));
+  RadialGlow(cr, 10, 10, 9, Rgb(255, 50, 140, frame == 0 ? 0.6 : 0.85));
   cairo_arc(cr, 10, 10, r, 0, 2 * Pi);
-  cairo_pattern_t* p = cairo_pattern_create_radial(9, 8.5, 0.5, 10, 10, r);
-  AddStop(p, 0, Rgb(255, 255, 255));
-  AddStop(p, 0.4, Rgb(255, 160, 220));
-  AddStop(p, 1, Rgb(210, 30, 120, 0.85));
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillRadial(cr, 9, 8.5, 0.5, 10, 10, r,
+             {{0, Rgb(255, 255, 255)}, {0.4, Rgb(255, 160, 220)}, {1, Rgb(210, 30, 120, 0.85)}});
   cairo_arc(cr, 10, 10, r - 1.5, frame * 1.2, frame * 1.2 + 2.2);
   Stroke(cr, 1, Rgb(255, 240, 250, 0.8));
 }

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "art_game/Kit.h"
 #include "art_game/Parts.h"
+#include "kit/Kit.h"
 
 namespace assets::artgame {
+
+using namespace kit;
+
 namespace {
 
 // Colour ramp from cold smoke (0) to white heat (1).
@@ -44,13 +47,13 @@ void Fireball(cairo_t* cr, int size, double t, const TBlast& b) {
   const double fade = 0.04 + 0.96 * std::pow(std::clamp(1 - (t - 0.45) / 0.55, 0.0, 1.0), 1.0 / b.Smoke);
   const double heatScale = 1.25 - 1.15 * t;
   const double burnOut = t * 0.55;  // the core empties as the ball turns to a smoke ring
-  cairo_surface_t* field = MakeField(size, size, [&](int x, int y) -> TRgba {
+  PaintField(cr, size, size, [&](int x, int y) -> TRgba {
     const double px = x + 0.5 - half, py = y + 0.5 - half;
     const double dist = std::hypot(px, py);
     if (dist >= maxR) return {0, 0, 0, 0};
     const double dx = px / rf, dy = py / rf, d = dist / rf;
-    const double n = Fbm(dx * 2.2 + 10, dy * 2.2 + 10, b.Seed, 4);
-    const double n2 = Fbm(dx * 4.5 + 3, dy * 4.5 - t * 3, b.Seed + 7, 3);
+    const double n = FractalNoise(TLattice::GameArt, dx * 2.2 + 10, dy * 2.2 + 10, b.Seed, 4);
+    const double n2 = FractalNoise(TLattice::GameArt, dx * 4.5 + 3, dy * 4.5 - t * 3, b.Seed + 7, 3);
     double shape = 1 - d + (n - 0.5) * b.Lumpy + (n2 - 0.5) * 0.35;
     const double core = std::max(0.0, 1 - d) * burnOut;
     const double heat = std::clamp((shape - core) * 1.7, 0.0, 1.0) * heatScale;
@@ -61,14 +64,11 @@ void Fireball(cairo_t* cr, int size, double t, const TBlast& b) {
     c.A = a;
     return c;
   });
-  cairo_set_source_surface(cr, field, 0, 0);
-  cairo_paint(cr);
-  cairo_surface_destroy(field);
 }
 
 void Sparks(cairo_t* cr, int size, double t, const TBlast& b) {
   const double half = size / 2.0, maxR = half - 2;
-  TRng rng(b.Seed * 31 + 5);
+  TGameArtLcg rng(b.Seed * 31 + 5);
   for (int i = 0; i < b.Sparks; ++i) {
     const double a = rng.Range(0, 2 * Pi), speed = rng.Range(0.55, 1.0), len = rng.Range(0.08, 0.2) * maxR;
     const double r = maxR * (0.12 + 0.85 * Ease(t) * speed);
@@ -79,13 +79,14 @@ void Sparks(cairo_t* cr, int size, double t, const TBlast& b) {
     cairo_line_to(cr, half + std::cos(a) * r, half + std::sin(a) * r);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     Stroke(cr, std::max(1.0, size / 60.0), WithAlpha(Ramp(*b.Palette, 0.85), alpha));
-    Glow(cr, half + std::cos(a) * r, half + std::sin(a) * r, std::max(1.5, size / 40.0), WithAlpha(Ramp(*b.Palette, 1), alpha));
+    RadialGlow(cr, half + std::cos(a) * r, half + std::sin(a) * r, std::max(1.5, size / 40.0),
+               WithAlpha(Ramp(*b.Palette, 1), alpha));
   }
 }
 
 void Debris(cairo_t* cr, int size, double t, const TBlast& b) {
   const double half = size / 2.0, maxR = half - 2;
-  TRng rng(b.Seed * 17 + 3);
+  TGameArtLcg rng(b.Seed * 17 + 3);
   for (int i = 0; i < b.Debris; ++i) {
     const double a = rng.Range(0, 2 * Pi), speed = rng.Range(0.5, 1.0), s = rng.Range(0.018, 0.04) * size;
     const double spin = rng.Range(-4, 4);
@@ -96,12 +97,8 @@ void Debris(cairo_t* cr, int size, double t, const TBlast& b) {
     cairo_translate(cr, half + std::cos(a) * r, half + std::sin(a) * r);
     cairo_rotate(cr, spin * t + a);
     PolyPath(cr, {-s, -s * 0.4, -s * 0.2, -s, s * 0.9, -s * 0.5, s * 0.7, s * 0.8, -s * 0.6, s * 0.6});
-    cairo_pattern_t* p = cairo_pattern_create_linear(-s, -s, s, s);
-    AddStop(p, 0, WithAlpha(Ramp(*b.Palette, std::max(0.35, 0.95 - t)), alpha));
-    AddStop(p, 1, Rgb(40, 32, 28, alpha));
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, -s, -s, s, s,
+               {{0, WithAlpha(Ramp(*b.Palette, std::max(0.35, 0.95 - t)), alpha)}, {1, Rgb(40, 32, 28, alpha)}});
     cairo_restore(cr);
   }
 }
@@ -114,8 +111,9 @@ void ShockRing(cairo_t* cr, int size, double t) {
   Stroke(cr, std::max(1.0, size / 40.0), Rgb(255, 250, 230, 0.45 * (1 - 2 * t)));
 }
 
-TArtImage BlastSheet(const std::string& name, int size, int count, int cols, const TBlast& b) {
-  return DrawSheet(name, size, size, count, cols, [&](cairo_t* cr, int i) {
+// count patterns in one row.
+TArtImage BlastSheet(const std::string& name, int size, int count, const TBlast& b) {
+  return DrawSheet(name, size, size, count, count, [&](cairo_t* cr, int i) {
     const double t = double(i) / (count - 1);
     if (b.Ring) ShockRing(cr, size, t);
     Fireball(cr, size, t, b);
@@ -124,68 +122,29 @@ TArtImage BlastSheet(const std::string& name, int size, int count, int cols, con
   });
 }
 
+// Fields a sheet does not name keep the TBlast defaults.
+struct TBlastSheet {
+  const char* Name;
+  int Size, Count;
+  TBlast Blast;
+};
+
+const TBlastSheet kBlastSheets[] = {
+    {"exploid", 96, 10, {.Seed = 11, .Sparks = 18, .Debris = 6}},
+    {"exploidsmall", 32, 10, {.Seed = 12, .Ball = 0.8, .Sparks = 8, .Ring = false}},
+    {"megaexplose1", 192, 9, {.Seed = 13, .Smoke = 1.3, .Sparks = 30, .Debris = 14}},
+    {"exp1", 96, 10, {.Palette = &Ice, .Seed = 14, .Sparks = 16, .Debris = 8, .Lumpy = 1.1}},
+    {"exp2", 96, 10, {.Seed = 15, .Sparks = 22, .Ring = false, .Lumpy = 1.2}},
+    {"exp3", 96, 10, {.Palette = &Dust, .Seed = 16, .Smoke = 1.4, .Sparks = 6, .Debris = 16, .Ring = false}},
+    {"exploidsmall2", 48, 10, {.Palette = &Plasma, .Seed = 17, .Ball = 0.85, .Smoke = 0.6, .Sparks = 12}},
+    {"exploidsmall3", 24, 10, {.Seed = 18, .Ball = 0.55, .Smoke = 0.5, .Sparks = 8, .Ring = false}},
+};
+
 }  // namespace
 
 void AddExplosionImages(std::vector<TArtImage>& out) {
-  TBlast big;
-  big.Seed = 11;
-  big.Sparks = 18;
-  big.Debris = 6;
-  out.push_back(BlastSheet("exploid", 96, 10, 10, big));
-
-  TBlast impact;
-  impact.Seed = 12;
-  impact.Ball = 0.8;
-  impact.Sparks = 8;
-  impact.Ring = false;
-  out.push_back(BlastSheet("exploidsmall", 32, 10, 10, impact));
-
-  TBlast huge;
-  huge.Seed = 13;
-  huge.Sparks = 30;
-  huge.Debris = 14;
-  huge.Smoke = 1.3;
-  out.push_back(BlastSheet("megaexplose1", 192, 9, 9, huge));
-
-  TBlast ice;
-  ice.Palette = &Ice;
-  ice.Seed = 14;
-  ice.Sparks = 16;
-  ice.Debris = 8;
-  ice.Lumpy = 1.1;
-  out.push_back(BlastSheet("exp1", 96, 10, 10, ice));
-
-  TBlast fire;
-  fire.Seed = 15;
-  fire.Sparks = 22;
-  fire.Lumpy = 1.2;
-  fire.Ring = false;
-  out.push_back(BlastSheet("exp2", 96, 10, 10, fire));
-
-  TBlast dust;
-  dust.Palette = &Dust;
-  dust.Seed = 16;
-  dust.Sparks = 6;
-  dust.Debris = 16;
-  dust.Smoke = 1.4;
-  dust.Ring = false;
-  out.push_back(BlastSheet("exp3", 96, 10, 10, dust));
-
-  TBlast splash;
-  splash.Palette = &Plasma;
-  splash.Seed = 17;
-  splash.Ball = 0.85;
-  splash.Sparks = 12;
-  splash.Smoke = 0.6;
-  out.push_back(BlastSheet("exploidsmall2", 48, 10, 10, splash));
-
-  TBlast spark;
-  spark.Seed = 18;
-  spark.Ball = 0.55;
-  spark.Sparks = 8;
-  spark.Ring = false;
-  spark.Smoke = 0.5;
-  out.push_back(BlastSheet("exploidsmall3", 24, 10, 10, spark));
+  for (const TBlastSheet& sheet : kBlastSheets)
+    out.push_back(BlastSheet(sheet.Name, sheet.Size, sheet.Count, sheet.Blast));
 }
 
 }  // namespace assets::artgame

@@ -4,13 +4,14 @@
 #include <cmath>
 #include <string>
 
-#include "art_game/Kit.h"
 #include "art_game/Parts.h"
+#include "kit/Kit.h"
 
 namespace assets::artgame {
-namespace {
 
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+using namespace kit;
+
+namespace {
 
 struct TLook {
   TRgba Plate, Trim, Accent;
@@ -83,8 +84,8 @@ void Dome(cairo_t* cr, TPoint p, double r, const TLook& look) {
   SetColor(cr, Shade(look.Trim, 0.7));
   cairo_fill(cr);
   ShadedEllipse(cr, p.X, p.Y, r, r, Mix(look.Plate, Rgb(200, 220, 255), 0.2));
-  Glow(cr, p.X, p.Y, r * 0.7, WithAlpha(look.Accent, 0.9));
-  Glow(cr, p.X, p.Y, r * 0.25, Rgb(255, 255, 255, 0.95));
+  RadialGlow(cr, p.X, p.Y, r * 0.7, WithAlpha(look.Accent, 0.9));
+  RadialGlow(cr, p.X, p.Y, r * 0.25, Rgb(255, 255, 255, 0.95));
   cairo_arc(cr, p.X, p.Y, r, 0, 2 * Pi);
   Stroke(cr, 1.2, Rgb(15, 15, 22));
 }
@@ -92,11 +93,11 @@ void Dome(cairo_t* cr, TPoint p, double r, const TLook& look) {
 // Raised modules, vents and dishes scattered over a plate, clear of the sockets.
 void Greebles(cairo_t* cr, TPoint c, double rx, double ry, int count, std::uint32_t seed, const TLook& look,
               const TPoint* avoid, int avoidCount) {
-  TRng rng(seed);
+  TGameArtLcg rng(seed);
   for (int i = 0; i < count; ++i) {
     const double x = c.X + rng.Range(-rx, rx), y = c.Y + rng.Range(-ry, ry);
     const double w = rng.Range(8, 22), h = rng.Range(6, 16);
-    const int kind = rng.Int(3);
+    const int kind = rng.Below(3);
     bool blocked = false;
     for (int k = 0; k < avoidCount; ++k)
       blocked = blocked || std::hypot(x - avoid[k].X, y - avoid[k].Y) < 22 + std::max(w, h) / 2;
@@ -122,14 +123,14 @@ void Greebles(cairo_t* cr, TPoint c, double rx, double ry, int count, std::uint3
       ShadedEllipse(cr, x, y, r, r, Mix(look.Plate, Rgb(255, 255, 255), 0.3));
       cairo_arc(cr, x, y, r, 0, 2 * Pi);
       Stroke(cr, 0.8, Rgb(15, 15, 22, 0.8));
-      Glow(cr, x, y, 1.5, WithAlpha(look.Accent, 0.9));
+      RadialGlow(cr, x, y, 1.5, WithAlpha(look.Accent, 0.9));
     }
   }
 }
 
 void Lamp(cairo_t* cr, TPoint p, const TLook& look) {
-  Glow(cr, p.X, p.Y, 4, WithAlpha(look.Accent, 0.95));
-  Glow(cr, p.X, p.Y, 1.5, Rgb(255, 255, 255));
+  RadialGlow(cr, p.X, p.Y, 4, WithAlpha(look.Accent, 0.95));
+  RadialGlow(cr, p.X, p.Y, 1.5, Rgb(255, 255, 255));
 }
 
 // Damage over the structure only: the silhouette stays, so the hit shape of every stage is the same.
@@ -140,7 +141,7 @@ void Damage(cairo_t* cr, int stage, int lastStage, TPoint centre, double spread,
   cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
   SetColor(cr, Rgb(20, 12, 8, 0.28 * level));  // soot over everything
   cairo_paint(cr);
-  TRng rng(seed);
+  TGameArtLcg rng(seed);
   const int marks = 4 + lastStage * 6;
   for (int i = 0; i < marks; ++i) {
     const double x = centre.X + rng.Range(-spread, spread), y = centre.Y + rng.Range(-spread * 0.8, spread * 0.8);
@@ -148,19 +149,19 @@ void Damage(cairo_t* cr, int stage, int lastStage, TPoint centre, double spread,
     const int appears = 1 + i * lastStage / marks;  // marks accumulate from stage to stage
     const bool hole = rng.Unit() < 0.45, fire = rng.Unit() < 0.5;
     if (appears > stage) break;  // later marks belong to later stages
-    Glow(cr, x, y, r * 2.0, Rgb(25, 15, 10, 0.8));
+    RadialGlow(cr, x, y, r * 2.0, Rgb(25, 15, 10, 0.8));
     if (hole) {  // torn plating with embers inside
       for (int k = 0; k < 5; ++k) {
         cairo_arc(cr, x + rng.Range(-r, r) * 0.5, y + rng.Range(-r, r) * 0.5, r * rng.Range(0.35, 0.55), 0, 2 * Pi);
         SetColor(cr, Rgb(12, 8, 6, 0.95));
         cairo_fill(cr);
       }
-      Glow(cr, x, y, r * 0.8, Rgb(255, 90, 20, 0.55));
+      RadialGlow(cr, x, y, r * 0.8, Rgb(255, 90, 20, 0.55));
     }
     if (fire) {
-      Glow(cr, x, y + r * 0.8, r * 2.2, Rgb(70, 66, 66, 0.45));  // smoke
-      Glow(cr, x, y, r * 1.3, Rgb(255, 100, 20, 0.85));
-      Glow(cr, x, y - r * 0.2, r * 0.6, Rgb(255, 230, 120, 0.95));
+      RadialGlow(cr, x, y + r * 0.8, r * 2.2, Rgb(70, 66, 66, 0.45));  // smoke
+      RadialGlow(cr, x, y, r * 1.3, Rgb(255, 100, 20, 0.85));
+      RadialGlow(cr, x, y - r * 0.2, r * 0.6, Rgb(255, 230, 120, 0.95));
     }
     for (int k = 0; k < 2; ++k) {  // cracks
       double cx = x, cy = y, a = rng.Range(0, 2 * Pi);
@@ -267,15 +268,16 @@ void Turret(cairo_t* cr, int stage) {
   FillVertical(cr, 10, 22, Shade(Rgb(200, 206, 214), dim), Shade(Rgb(90, 94, 104), dim), true);
   Stroke(cr, 0.8, Rgb(15, 15, 22));
   if (stage == 0) {
-    Glow(cr, 16, 16, 3, Rgb(255, 70, 50, 0.95));
+    RadialGlow(cr, 16, 16, 3, Rgb(255, 70, 50, 0.95));
     return;
   }
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
-  TRng rng(900);
-  for (int i = 0; i < stage * 2; ++i) Glow(cr, rng.Range(8, 24), rng.Range(8, 24), rng.Range(4, 6), Rgb(20, 12, 8, 0.8));
-  if (stage >= 2) Glow(cr, 13, 19, 4, Rgb(255, 120, 30, 0.9));
-  if (stage >= 3) Glow(cr, 20, 12, 4, Rgb(255, 200, 80, 0.9));
+  TGameArtLcg rng(900);
+  for (int i = 0; i < stage * 2; ++i)
+    RadialGlow(cr, rng.Range(8, 24), rng.Range(8, 24), rng.Range(4, 6), Rgb(20, 12, 8, 0.8));
+  if (stage >= 2) RadialGlow(cr, 13, 19, 4, Rgb(255, 120, 30, 0.9));
+  if (stage >= 3) RadialGlow(cr, 20, 12, 4, Rgb(255, 200, 80, 0.9));
   cairo_restore(cr);
 }
 
@@ -303,15 +305,15 @@ void Island(cairo_t* cr, int look) {
   const TIslandLook& L = IslandLooks[look];
   const double cx = 78, cy = 88;
   auto edge = [&](double a) {
-    return 1.0 + 0.22 * (Fbm((a + Pi) / (2 * Pi) * 6, 0.5 + look, L.Seed, 3, 6) - 0.5) * 2;
+    return 1.0 + 0.22 * (FractalNoise(TLattice::GameArt, (a + Pi) / (2 * Pi) * 6, 0.5 + look, L.Seed, 3, 6) - 0.5) * 2;
   };
-  cairo_surface_t* field = MakeField(160, 180, [&](int x, int y) -> TRgba {
+  PaintField(cr, 160, 180, [&](int x, int y) -> TRgba {
     const double px = (x + 0.5 - cx) / 72, py = (y + 0.5 - cy) / 84;
     const double d = std::hypot(px, py);
     const double e = edge(std::atan2(py, px)) * 0.98;
     const double cover = Clamp01((e - d) * 70 + 0.5);
     if (cover <= 0) return {0, 0, 0, 0};
-    const double n = Fbm(x / 14.0, y / 14.0, L.Seed + 1, 4);
+    const double n = FractalNoise(TLattice::GameArt, x / 14.0, y / 14.0, L.Seed + 1, 4);
     // rim band is cliff, seen from above and a little south
     const double rim = Clamp01((d - (e - 0.2 - 0.1 * std::max(0.0, py))) / 0.12);
     TRgba top = Mix(L.Ground, L.Lush, Clamp01((n - 0.35) * 2.2));
@@ -323,11 +325,8 @@ void Island(cairo_t* cr, int look) {
     c.A = cover;
     return c;
   });
-  cairo_set_source_surface(cr, field, 0, 0);
-  cairo_paint(cr);
-  cairo_surface_destroy(field);
   // trees and rocks away from the pads
-  TRng rng(L.Seed + 5);
+  TGameArtLcg rng(L.Seed + 5);
   for (int i = 0; i < 70; ++i) {
     const double a = rng.Range(0, 2 * Pi), r = rng.Range(0.2, 0.78);
     const double x = cx + std::cos(a) * r * 72, y = cy + std::sin(a) * r * 84;
@@ -336,7 +335,7 @@ void Island(cairo_t* cr, int look) {
     if (nearPad) continue;
     const double s = rng.Range(3, 6.5);
     const TRgba leaf = Shade(L.Tree, rng.Range(0.75, 1.15));
-    Glow(cr, x + 2, y + 2.5, s * 1.5, Rgb(0, 0, 0, 0.4));
+    RadialGlow(cr, x + 2, y + 2.5, s * 1.5, Rgb(0, 0, 0, 0.4));
     for (int k = 0; k < 3; ++k)
       ShadedEllipse(cr, x + std::cos(k * 2.1) * s * 0.45, y + std::sin(k * 2.1) * s * 0.45, s * 0.7, s * 0.7, leaf);
   }

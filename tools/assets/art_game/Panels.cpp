@@ -4,25 +4,16 @@
 #include <string>
 #include <tuple>
 
-#include "art_game/Kit.h"
 #include "art_game/Parts.h"
+#include "kit/Kit.h"
 
 namespace assets::artgame {
+
+using namespace kit;
+
 namespace {
 
-const TRgba PanelTop = Rgb(0x15, 0x29, 0x4a);
-const TRgba PanelBottom = Rgb(0x0a, 0x16, 0x29);
-const TRgba Steel = Rgb(0x6f, 0x89, 0xab);
-const TRgba SteelDark = Rgb(0x2a, 0x3a, 0x52);
-const TRgba Cyan = Rgb(0x3f, 0xd2, 0xff);
-const TRgba TextSoft = Rgb(0xa9, 0xc6, 0xdf);
-const TRgba Amber = Rgb(0xff, 0xb2, 0x3c);
-const TRgba Red = Rgb(0xff, 0x4a, 0x4a);
-
-void OctPath(cairo_t* cr, double x, double y, double w, double h, double cut) {
-  PolyPath(cr, {x + cut, y, x + w - cut, y, x + w, y + cut, x + w, y + h - cut, x + w - cut, y + h, x + cut, y + h, x,
-                y + h - cut, x, y + cut});
-}
+using namespace palette;
 
 void Panel(cairo_t* cr, int w, int h, double bodyAlpha = 1.0) {
   const double m = 2, cut = 20, pw = w - 2 * m, ph = h - 2 * m;
@@ -87,25 +78,15 @@ void Headline(cairo_t* cr, const std::string& s, double cx, double baseline, dou
     Stroke(cr, size * 0.09 * pass, WithAlpha(glow, 0.13));
   }
   TextPathAt(cr, s, cx, baseline, size, true);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, baseline - size * 0.75, 0, baseline);
-  AddStop(p, 0, Rgb(255, 255, 255));
-  AddStop(p, 0.55, Mix(Rgb(255, 255, 255), glow, 0.25));
-  AddStop(p, 1, Mix(Rgb(255, 255, 255), glow, 0.6));
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(
+      cr, 0, baseline - size * 0.75, 0, baseline,
+      {{0, Rgb(255, 255, 255)}, {0.55, Mix(Rgb(255, 255, 255), glow, 0.25)}, {1, Mix(Rgb(255, 255, 255), glow, 0.6)}});
 }
 
 void Divider(cairo_t* cr, double x, double y, double w, const TRgba& c) {
   cairo_rectangle(cr, x, y, w, 1.5);
-  cairo_pattern_t* p = cairo_pattern_create_linear(x, 0, x + w, 0);
-  AddStop(p, 0, WithAlpha(c, 0));
-  AddStop(p, 0.5, WithAlpha(c, 0.9));
-  AddStop(p, 1, WithAlpha(c, 0));
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
-  Glow(cr, x + w / 2, y + 0.75, 6, WithAlpha(c, 0.8));
+  FillLinear(cr, x, 0, x + w, 0, {{0, WithAlpha(c, 0)}, {0.5, WithAlpha(c, 0.9)}, {1, WithAlpha(c, 0)}});
+  RadialGlow(cr, x + w / 2, y + 0.75, 6, WithAlpha(c, 0.8));
 }
 
 void Recess(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -181,8 +162,8 @@ void QuitDialog(cairo_t* cr) {
   cairo_fill(cr);
   Divider(cr, 60, 222, 440, Cyan);
   AnswerSlot(cr);
-  Text(cr, "YES quits the game", 40, 316, 13, TextSoft, TAlign::Left, false);
-  Text(cr, "NO or Esc resumes play", 40, 336, 13, TextSoft, TAlign::Left, false);
+  AlignedText(cr, "YES quits the game", 40, 316, 13, TextSoft, TAlign::Left, false);
+  AlignedText(cr, "NO or Esc resumes play", 40, 336, 13, TextSoft, TAlign::Left, false);
 }
 
 void NameEntry(cairo_t* cr) {
@@ -196,10 +177,10 @@ void NameEntry(cairo_t* cr) {
   RoundRectPath(cr, 104, 84, 322, 38, 8);
   Stroke(cr, 1, Rgb(255, 255, 255, 0.9));
   Divider(cr, 60, 150, 440, Amber);
-  Text(cr, "GAME OVER", 280, 188, 22, Rgb(255, 120, 110), TAlign::Centre, true);
-  Text(cr, "ENTER YOUR NAME:", 148, 238, 17, Rgb(0xe6, 0xf4, 0xff), TAlign::Left, true);
+  AlignedText(cr, "GAME OVER", 280, 188, 22, Rgb(255, 120, 110), TAlign::Centre, true);
+  AlignedText(cr, "ENTER YOUR NAME:", 148, 238, 17, Text, TAlign::Left, true);
   Recess(cr, 144, 244, 272, 48, 6);  // the light name field sits at (148,248)
-  Text(cr, "Press ENTER to confirm", 148, 318, 14, TextSoft, TAlign::Left, false);
+  AlignedText(cr, "Press ENTER to confirm", 148, 318, 14, TextSoft, TAlign::Left, false);
 }
 
 void SendQuestion(cairo_t* cr) {
@@ -210,8 +191,8 @@ void SendQuestion(cairo_t* cr) {
   Headline(cr, "HIGH-SCORE TABLE?", 280, 194, 24, Cyan);
   Divider(cr, 60, 222, 440, Cyan);
   AnswerSlot(cr);
-  Text(cr, "Your name and score", 40, 316, 13, TextSoft, TAlign::Left, false);
-  Text(cr, "are sent to the table.", 40, 336, 13, TextSoft, TAlign::Left, false);
+  AlignedText(cr, "Your name and score", 40, 316, 13, TextSoft, TAlign::Left, false);
+  AlignedText(cr, "are sent to the table.", 40, 336, 13, TextSoft, TAlign::Left, false);
 }
 
 // Light plate: the game writes the name on it in black.

@@ -1,10 +1,13 @@
 // The player's fighter, its gun overlay, shield, exhaust, shots and the health bar.
 #include <cmath>
 
-#include "art_game/Kit.h"
 #include "art_game/Parts.h"
+#include "kit/Kit.h"
 
 namespace assets::artgame {
+
+using namespace kit;
+
 namespace {
 
 const TRgba HullLight = Rgb(226, 232, 242);
@@ -50,7 +53,7 @@ void GunPod(cairo_t* cr, double cx) {
   cairo_rectangle(cr, cx - 2.5, 13.5, 5, 2.5);
   SetColor(cr, Rgb(40, 44, 56));
   cairo_fill(cr);
-  Glow(cr, cx, 70, 4, WithAlpha(Cyan, 0.9));  // wing-tip running light
+  RadialGlow(cr, cx, 70, 4, WithAlpha(Cyan, 0.9));  // wing-tip running light
 }
 
 void Fuselage(cairo_t* cr) {
@@ -62,14 +65,8 @@ void Fuselage(cairo_t* cr) {
     Stroke(cr, 1, Rgb(30, 36, 52));
   }
   MirrorPath(cr, 60, {60, 3, 64, 10, 68, 22, 71, 38, 72, 60, 71, 78, 67, 90, 60, 94});
-  cairo_pattern_t* p = cairo_pattern_create_linear(48, 0, 72, 0);
-  AddStop(p, 0, HullDark);
-  AddStop(p, 0.38, HullLight);
-  AddStop(p, 0.6, Rgb(170, 180, 198));
-  AddStop(p, 1, Rgb(60, 68, 84));
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(cr, 48, 0, 72, 0, {{0, HullDark}, {0.38, HullLight}, {0.6, Rgb(170, 180, 198)}, {1, Rgb(60, 68, 84)}},
+             true);
   Stroke(cr, 1, Rgb(28, 32, 46));
   // spine stripe and panel lines
   cairo_rectangle(cr, 58.5, 46, 3, 30);
@@ -88,13 +85,7 @@ void Fuselage(cairo_t* cr) {
   }
   // canopy
   EllipsePath(cr, 60, 29, 5.5, 12);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 17, 0, 41);
-  AddStop(g, 0, Rgb(150, 235, 255));
-  AddStop(g, 0.5, Rgb(30, 110, 170));
-  AddStop(g, 1, Rgb(10, 30, 60));
-  cairo_set_source(cr, g);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
+  FillLinear(cr, 0, 17, 0, 41, {{0, Rgb(150, 235, 255)}, {0.5, Rgb(30, 110, 170)}, {1, Rgb(10, 30, 60)}}, true);
   Stroke(cr, 1, Rgb(30, 40, 60));
   EllipsePath(cr, 58.3, 24, 1.6, 5);
   SetColor(cr, Rgb(255, 255, 255, 0.75));
@@ -103,7 +94,7 @@ void Fuselage(cairo_t* cr) {
   EllipsePath(cr, 60, 90, 6.5, 3.5);
   SetColor(cr, Rgb(20, 22, 30));
   cairo_fill(cr);
-  Glow(cr, 60, 91, 6, Rgb(140, 220, 255, 0.9));
+  RadialGlow(cr, 60, 91, 6, Rgb(140, 220, 255, 0.9));
 }
 
 // Damage painted over the hull only (ATOP keeps the silhouette of every stage identical).
@@ -111,14 +102,14 @@ void PlayerDamage(cairo_t* cr, int stage) {
   if (stage <= 0) return;
   static const double spots[][2] = {{84, 62}, {36, 60}, {62, 52}, {100, 72}, {24, 70}, {66, 82}, {54, 36},
                                     {108, 58}, {12, 64}, {76, 44}, {44, 76}, {58, 68}, {92, 76}, {30, 52}};
-  TRng rng(77);
+  TGameArtLcg rng(77);
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
   const int scorches = stage * 3 + (stage >= 3 ? 2 : 0);
   for (int i = 0; i < scorches; ++i) {
     const double x = spots[i][0] + rng.Range(-3, 3), y = spots[i][1] + rng.Range(-3, 3), r = rng.Range(6, 10);
-    Glow(cr, x, y, r * (1 + 0.12 * stage), Rgb(40, 22, 10, 0.75));
-    Glow(cr, x, y, r * 0.6, Rgb(10, 8, 6, 0.9));
+    RadialGlow(cr, x, y, r * (1 + 0.12 * stage), Rgb(40, 22, 10, 0.75));
+    RadialGlow(cr, x, y, r * 0.6, Rgb(10, 8, 6, 0.9));
     for (int k = 0; k < 3; ++k) {  // scratches
       const double a = rng.Range(0, 2 * Pi);
       cairo_move_to(cr, x, y);
@@ -128,21 +119,21 @@ void PlayerDamage(cairo_t* cr, int stage) {
   }
   if (stage >= 2) {  // hot metal and a glowing hole
     for (int i = 0; i < stage - 1; ++i) {
-      Glow(cr, spots[i][0], spots[i][1], 5, Rgb(255, 120, 30, 0.9));
-      Glow(cr, spots[i][0], spots[i][1], 2, Rgb(255, 240, 160, 1));
+      RadialGlow(cr, spots[i][0], spots[i][1], 5, Rgb(255, 120, 30, 0.9));
+      RadialGlow(cr, spots[i][0], spots[i][1], 2, Rgb(255, 240, 160, 1));
     }
   }
   if (stage >= 3) {  // smoke smudges streaked backwards
     for (int i = 0; i < stage * 2 - 3; ++i) {
       const double x = spots[i + 2][0], y = spots[i + 2][1];
-      for (int k = 0; k < 4; ++k) Glow(cr, x + rng.Range(-2, 2), y + 3 + k * 4, 6 + k, Rgb(48, 46, 50, 0.6));
+      for (int k = 0; k < 4; ++k) RadialGlow(cr, x + rng.Range(-2, 2), y + 3 + k * 4, 6 + k, Rgb(48, 46, 50, 0.6));
     }
   }
   if (stage >= 4) {  // burning fuel lines
     for (int i = 0; i < 4; ++i) {
       const double x = spots[i * 3][0], y = spots[i * 3][1];
-      Glow(cr, x, y, 10, Rgb(255, 90, 20, 0.8));
-      Glow(cr, x, y - 1, 5, Rgb(255, 220, 80, 0.95));
+      RadialGlow(cr, x, y, 10, Rgb(255, 90, 20, 0.8));
+      RadialGlow(cr, x, y - 1, 5, Rgb(255, 220, 80, 0.95));
     }
   }
   cairo_restore(cr);
@@ -179,8 +170,8 @@ void DrawGuns(cairo_t* cr, int kind) {
       RoundRectPath(cr, cx - 2.2, 8, 4.4, 8, 1.5);
       SetColor(cr, Rgb(40, 255, 120));
       cairo_fill(cr);
-      Glow(cr, cx, 10, 7, Rgb(80, 255, 140, 0.85));
-      Glow(cr, cx, 10, 2.5, Rgb(230, 255, 235, 1));
+      RadialGlow(cr, cx, 10, 7, Rgb(80, 255, 140, 0.85));
+      RadialGlow(cr, cx, 10, 2.5, Rgb(230, 255, 235, 1));
     }
   } else {
     EllipsePath(cr, 60, 63, 15, 17);  // plasma cannon housing, mid-hull
@@ -189,8 +180,8 @@ void DrawGuns(cairo_t* cr, int kind) {
     EllipsePath(cr, 60, 62, 10.5, 10.5);
     SetColor(cr, Rgb(15, 20, 40));
     cairo_fill(cr);
-    Glow(cr, 60, 62, 10, Rgb(90, 170, 255, 0.95));
-    Glow(cr, 60, 62, 5, Rgb(220, 240, 255, 1));
+    RadialGlow(cr, 60, 62, 10, Rgb(90, 170, 255, 0.95));
+    RadialGlow(cr, 60, 62, 5, Rgb(220, 240, 255, 1));
     for (int i = 0; i < 4; ++i) {  // coil ribs
       const double a = Pi / 4 + i * Pi / 2;
       cairo_move_to(cr, 60 + std::cos(a) * 11, 62 + std::sin(a) * 11);
@@ -259,12 +250,12 @@ void Flame(cairo_t* cr, double top, double length, double halfWidth, const TRgba
 }
 
 void DrawTrail(cairo_t* cr, int frame, double height, bool nitro) {
-  TRng rng(1000 + frame * 17 + (nitro ? 500 : 0));
+  TGameArtLcg rng(1000 + frame * 17 + (nitro ? 500 : 0));
   const double phase = frame * 2 * Pi / 16;
   const double flicker = 0.88 + 0.08 * std::sin(phase * 3) + 0.06 * std::sin(phase * 5 + 1) + rng.Range(-0.03, 0.03);
   const double len = (height - 6) * flicker;
   const TRgba outer = nitro ? Rgb(120, 80, 255) : Rgb(40, 110, 255);
-  Glow(cr, 16, 10, 15, WithAlpha(outer, 0.45));
+  RadialGlow(cr, 16, 10, 15, WithAlpha(outer, 0.45));
   Flame(cr, 4, len, nitro ? 12.5 : 11, WithAlpha(outer, 0.75), WithAlpha(outer, 0));
   Flame(cr, 4, len * 0.75, nitro ? 8 : 7, Rgb(110, 210, 255, 0.95), Rgb(60, 140, 255, 0));
   Flame(cr, 4, len * 0.45, nitro ? 4.5 : 3.5, Rgb(255, 255, 255, 1), Rgb(170, 240, 255, 0));
@@ -272,18 +263,18 @@ void DrawTrail(cairo_t* cr, int frame, double height, bool nitro) {
   if (nitro) {
     for (int k = 0; k < 4; ++k) {
       const double y = 18 + k * 22 + std::fmod(frame * 2.7, 22.0);
-      if (y < len * 0.9) Glow(cr, 16, y, 5 - k * 0.6, Rgb(230, 245, 255, 0.8 - k * 0.15));
+      if (y < len * 0.9) RadialGlow(cr, 16, y, 5 - k * 0.6, Rgb(230, 245, 255, 0.8 - k * 0.15));
     }
   }
   for (int k = 0; k < 5; ++k) {
     const double y = rng.Range(height * 0.3, len);
     const double x = 16 + rng.Range(-5, 5) * (y / height);
-    Glow(cr, x, y, 1.8, Rgb(200, 235, 255, 0.8 * (1 - y / height)));
+    RadialGlow(cr, x, y, 1.8, Rgb(200, 235, 255, 0.8 * (1 - y / height)));
   }
 }
 
 void DrawBolt(cairo_t* cr) {
-  Glow(cr, 5, 12, 10, Rgb(255, 160, 40, 0.55));
+  RadialGlow(cr, 5, 12, 10, Rgb(255, 160, 40, 0.55));
   EllipsePath(cr, 5, 12, 3.6, 10.5);
   FillVertical(cr, 1.5, 22.5, Rgb(255, 255, 220), Rgb(255, 110, 20, 0.6));
   EllipsePath(cr, 5, 9, 1.6, 6.5);
@@ -300,15 +291,10 @@ void DrawLaser(cairo_t* cr) {
 
 void DrawPlasma(cairo_t* cr, int frame) {
   const double pulse = frame == 0 ? 0.0 : 1.0;
-  Glow(cr, 13, 13, 12, Rgb(80, 150, 255, 0.75 + 0.2 * pulse));
+  RadialGlow(cr, 13, 13, 12, Rgb(80, 150, 255, 0.75 + 0.2 * pulse));
   cairo_arc(cr, 13, 13, 7.5 + pulse, 0, 2 * Pi);
-  cairo_pattern_t* p = cairo_pattern_create_radial(11, 11, 0.5, 13, 13, 8.5 + pulse);
-  AddStop(p, 0, Rgb(255, 255, 255));
-  AddStop(p, 0.45, Rgb(150, 220, 255));
-  AddStop(p, 1, Rgb(60, 110, 255, 0.7));
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillRadial(cr, 11, 11, 0.5, 13, 13, 8.5 + pulse,
+             {{0, Rgb(255, 255, 255)}, {0.45, Rgb(150, 220, 255)}, {1, Rgb(60, 110, 255, 0.7)}});
   for (int k = 0; k < 3; ++k) {  // crackling arcs, turned between the two frames
     const double a = k * 2 * Pi / 3 + frame * 1.0;
     cairo_arc(cr, 13, 13, 9.5 + pulse, a, a + 0.9);
@@ -320,7 +306,7 @@ void DrawMuzzleFlash(cairo_t* cr, int frame) {
   static const double size[] = {0.55, 1.0, 0.8, 0.55};
   static const double alpha[] = {1.0, 0.95, 0.6, 0.25};
   const double s = size[frame], a = alpha[frame];
-  Glow(cr, 12, 12, 11 * s, Rgb(255, 170, 60, a * 0.8));
+  RadialGlow(cr, 12, 12, 11 * s, Rgb(255, 170, 60, a * 0.8));
   if (frame < 3) {
     for (int k = 0; k < 8; ++k) {  // star rays, longest along the barrel
       const double ang = k * Pi / 4;
@@ -332,30 +318,21 @@ void DrawMuzzleFlash(cairo_t* cr, int frame) {
       SetColor(cr, Rgb(255, 230, 140, a));
       cairo_fill(cr);
     }
-    Glow(cr, 12, 12, 5 * s, Rgb(255, 255, 240, a));
+    RadialGlow(cr, 12, 12, 5 * s, Rgb(255, 255, 240, a));
   } else {
-    Glow(cr, 12, 11, 7, Rgb(150, 140, 130, 0.35));
+    RadialGlow(cr, 12, 11, 7, Rgb(150, 140, 130, 0.35));
   }
 }
 
 void DrawHealthFill(cairo_t* cr) {
   cairo_rectangle(cr, 0, 0, 103, 12);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 103, 0);
-  AddStop(p, 0, Rgb(200, 20, 20));
-  AddStop(p, 0.45, Rgb(250, 190, 30));
-  AddStop(p, 1, Rgb(60, 230, 70));
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(cr, 0, 0, 103, 0, {{0, Rgb(200, 20, 20)}, {0.45, Rgb(250, 190, 30)}, {1, Rgb(60, 230, 70)}});
   cairo_rectangle(cr, 0, 0, 103, 12);  // glassy tube shading
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 12);
-  AddStop(g, 0, Rgb(255, 255, 255, 0.55));
-  AddStop(g, 0.4, Rgb(255, 255, 255, 0.08));
-  AddStop(g, 0.6, Rgb(0, 0, 0, 0.05));
-  AddStop(g, 1, Rgb(0, 0, 0, 0.45));
-  cairo_set_source(cr, g);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  FillLinear(cr, 0, 0, 0, 12,
+             {{0, Rgb(255, 255, 255, 0.55)},
+              {0.4, Rgb(255, 255, 255, 0.08)},
+              {0.6, Rgb(0, 0, 0, 0.05)},
+              {1, Rgb(0, 0, 0, 0.45)}});
   for (int x = 8; x < 103; x += 8) {  // cell dividers
     cairo_rectangle(cr, x, 0, 1, 12);
     SetColor(cr, Rgb(0, 0, 0, 0.25));
@@ -387,8 +364,8 @@ void AddPlayerImages(std::vector<TArtImage>& out) {
   out.push_back(DrawSingle("playerpula2", 6, 40, DrawLaser));
   out.push_back(DrawSheet("playerpula3", 26, 26, 2, 2, DrawPlasma));
   out.push_back(DrawSheet("shootfire", 24, 24, 4, 4, DrawMuzzleFlash));
-  out.push_back(DrawSingle("blood", 103, 12, DrawHealthFill, false));
-  out.push_back(DrawSingle("bloodback", 105, 14, DrawHealthFrame, false));
+  out.push_back(DrawSingle("blood", 103, 12, DrawHealthFill, TRim::Keep));
+  out.push_back(DrawSingle("bloodback", 105, 14, DrawHealthFrame, TRim::Keep));
 }
 
 }  // namespace assets::artgame

@@ -2,10 +2,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "art_game/Kit.h"
 #include "art_game/Parts.h"
+#include "kit/Kit.h"
 
 namespace assets::artgame {
+
+using namespace kit;
+
 namespace {
 
 constexpr double C = 24;  // tile centre
@@ -13,20 +16,17 @@ constexpr double C = 24;  // tile centre
 // Bubble behind the icon: tinted glass, a rim and a glint that travels round once per cycle.
 void Bubble(cairo_t* cr, int frame, int frames, const TRgba& tint) {
   const double phase = frame * 2 * Pi / frames;
-  Glow(cr, C, C, 22.5, WithAlpha(tint, 0.45 + 0.15 * std::sin(phase)));
+  RadialGlow(cr, C, C, 22.5, WithAlpha(tint, 0.45 + 0.15 * std::sin(phase)));
   cairo_arc(cr, C, C, 19, 0, 2 * Pi);
-  cairo_pattern_t* p = cairo_pattern_create_radial(C - 6, C - 7, 1, C, C, 19);
-  AddStop(p, 0, WithAlpha(Mix(tint, Rgb(255, 255, 255), 0.6), 0.55));
-  AddStop(p, 0.7, WithAlpha(Shade(tint, 0.5), 0.55));
-  AddStop(p, 1, WithAlpha(Shade(tint, 0.3), 0.8));
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillRadial(cr, C - 6, C - 7, 1, C, C, 19,
+             {{0, WithAlpha(Mix(tint, Rgb(255, 255, 255), 0.6), 0.55)},
+              {0.7, WithAlpha(Shade(tint, 0.5), 0.55)},
+              {1, WithAlpha(Shade(tint, 0.3), 0.8)}});
   cairo_arc(cr, C, C, 19, 0, 2 * Pi);
   Stroke(cr, 1.5, WithAlpha(Mix(tint, Rgb(255, 255, 255), 0.5), 0.9));
   cairo_arc(cr, C, C, 19, phase, phase + 1.1);  // travelling glint on the rim
   Stroke(cr, 2.2, Rgb(255, 255, 255, 0.9));
-  Glow(cr, C + std::cos(phase + 0.55) * 19, C + std::sin(phase + 0.55) * 19, 4, Rgb(255, 255, 255, 0.8));
+  RadialGlow(cr, C + std::cos(phase + 0.55) * 19, C + std::sin(phase + 0.55) * 19, 4, Rgb(255, 255, 255, 0.8));
 }
 
 void Gloss(cairo_t* cr) {
@@ -58,7 +58,7 @@ void ShieldPrize(cairo_t* cr, int frame) {
   cairo_curve_to(cr, C - 7, 16, C - 4, 16, C, 14);
   cairo_close_path(cr);
   FillVertical(cr, 14, 34, Rgb(90, 220, 255), Rgb(20, 90, 200));
-  Glow(cr, C, 23, 5 + std::sin(frame * 2 * Pi / 9) * 1.5, Rgb(220, 250, 255, 0.9));
+  RadialGlow(cr, C, 23, 5 + std::sin(frame * 2 * Pi / 9) * 1.5, Rgb(220, 250, 255, 0.9));
   Gloss(cr);
 }
 
@@ -78,13 +78,8 @@ void HeartPrize(cairo_t* cr, int frame) {
   const double s = 1.0 + beat;
   cairo_translate(cr, 0, 1);
   HeartPath(cr, s);
-  cairo_pattern_t* p = cairo_pattern_create_radial(C - 4, C - 6, 1, C, C, 14 * s);
-  AddStop(p, 0, Rgb(255, 190, 200));
-  AddStop(p, 0.5, Rgb(240, 30, 60));
-  AddStop(p, 1, Rgb(130, 0, 20));
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
+  FillRadial(cr, C - 4, C - 6, 1, C, C, 14 * s,
+             {{0, Rgb(255, 190, 200)}, {0.5, Rgb(240, 30, 60)}, {1, Rgb(130, 0, 20)}}, true);
   Stroke(cr, 1.2, Rgb(70, 0, 10));
   // white cross: repair
   cairo_rectangle(cr, C - 1.6, C - 5, 3.2, 10);
@@ -132,7 +127,7 @@ void Coin(cairo_t* cr, int frame, const TMetal& m) {
   const double face = std::abs(std::cos(a));
   const double rx = std::max(2.5, 17 * face), ry = 17;
   const double edge = 3.5 * std::sin(a);  // rim thickness seen side-on
-  Glow(cr, C, C, 23, WithAlpha(m.Mid, 0.35));
+  RadialGlow(cr, C, C, 23, WithAlpha(m.Mid, 0.35));
   EllipsePath(cr, C + edge * 0.5, C, rx, ry);  // rim
   SetColor(cr, m.Dark);
   cairo_fill(cr);
@@ -140,13 +135,7 @@ void Coin(cairo_t* cr, int frame, const TMetal& m) {
   SetColor(cr, m.Dark);
   cairo_fill(cr);
   EllipsePath(cr, C - edge * 0.5, C, rx, ry);  // face
-  cairo_pattern_t* p = cairo_pattern_create_linear(C - rx, C - ry, C + rx, C + ry);
-  AddStop(p, 0, m.Light);
-  AddStop(p, 0.5, m.Mid);
-  AddStop(p, 1, m.Dark);
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(cr, C - rx, C - ry, C + rx, C + ry, {{0, m.Light}, {0.5, m.Mid}, {1, m.Dark}});
   cairo_save(cr);  // star emblem, squeezed with the face
   cairo_translate(cr, C - edge * 0.5, C);
   cairo_scale(cr, std::max(0.15, face), 1);
@@ -168,7 +157,7 @@ void Coin(cairo_t* cr, int frame, const TMetal& m) {
   cairo_restore(cr);
   if (frame == 0 || frame == 4) {  // glint
     const double gx = frame == 0 ? C + 8 : C - 4, gy = frame == 0 ? C - 10 : C + 8;
-    Glow(cr, gx, gy, 6, Rgb(255, 255, 255, 0.95));
+    RadialGlow(cr, gx, gy, 6, Rgb(255, 255, 255, 0.95));
     for (int k = 0; k < 4; ++k) {
       const double t = k * Pi / 2;
       cairo_move_to(cr, gx, gy);

@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "art_game/Kit.h"
 #include "art_game/Parts.h"
+#include "kit/Kit.h"
 
 namespace assets::artgame {
-namespace {
 
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-double SmoothStep(double a, double b, double v) {
-  const double t = Clamp01((v - a) / (b - a));
-  return t * t * (3 - 2 * t);
-}
+using namespace kit;
+
+namespace {
 
 // ---- meteorites -------------------------------------------------------------------------
 
@@ -30,23 +27,24 @@ void Meteorite(cairo_t* cr, int frame, TRock kind) {
   const double turn = frame * 2 * Pi / 10;
   const std::uint32_t seed = kind == TRock::Plain ? 301 : kind == TRock::Fire ? 302 : 303;
   std::vector<TCrater> craters;
-  TRng rng(seed);
+  TGameArtLcg rng(seed);
   for (int i = 0; i < 7; ++i) craters.push_back({rng.Range(-16, 16), rng.Range(-16, 16), rng.Range(3, 7)});
 
-  if (kind == TRock::Fire) Glow(cr, c, c, 31, Rgb(255, 110, 20, 0.55));
-  if (kind == TRock::Ice) Glow(cr, c, c, 31, Rgb(140, 210, 255, 0.4));
+  if (kind == TRock::Fire) RadialGlow(cr, c, c, 31, Rgb(255, 110, 20, 0.55));
+  if (kind == TRock::Ice) RadialGlow(cr, c, c, 31, Rgb(140, 210, 255, 0.4));
 
-  cairo_surface_t* field = MakeField(64, 64, [&](int x, int y) -> TRgba {
+  PaintField(cr, 64, 64, [&](int x, int y) -> TRgba {
     const double px = x + 0.5 - c, py = y + 0.5 - c;
     const double dist = std::hypot(px, py);
     // surface coordinates: undo the turn
     const double u = px * std::cos(-turn) - py * std::sin(-turn);
     const double v = px * std::sin(-turn) + py * std::cos(-turn);
     const double phi = std::atan2(v, u);
-    const double edge = radius * (0.84 + 0.3 * Fbm((phi + Pi) / (2 * Pi) * 6, 0.5, seed, 2, 6));
+    const double edge =
+        radius * (0.84 + 0.3 * FractalNoise(TLattice::GameArt, (phi + Pi) / (2 * Pi) * 6, 0.5, seed, 2, 6));
     const double cover = Clamp01(edge - dist + 0.5);
     if (cover <= 0) return {0, 0, 0, 0};
-    const double n = Fbm(u / 9 + 5, v / 9 + 5, seed, 4);
+    const double n = FractalNoise(TLattice::GameArt, u / 9 + 5, v / 9 + 5, seed, 4);
     // sphere lighting from the upper left
     const double nx = px / (edge + 1), ny = py / (edge + 1);
     const double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
@@ -66,7 +64,8 @@ void Meteorite(cairo_t* cr, int frame, TRock kind) {
       col = Mix(Rgb(54, 36, 30), Rgb(110, 74, 56), n);
       light = Clamp01(light * (1 + crater) + 0.06);
       col = Shade(col, 0.3 + 1.0 * light);
-      const double crack = SmoothStep(0.0, 1.0, 1 - std::abs(Fbm(u / 12 - 3, v / 12, seed + 9, 2) - 0.5) / 0.09);
+      const double vein = FractalNoise(TLattice::GameArt, u / 12 - 3, v / 12, seed + 9, 2);
+      const double crack = SmoothStep(0.0, 1.0, 1 - std::abs(vein - 0.5) / 0.09);
       col = Mix(col, Mix(Rgb(230, 60, 10), Rgb(255, 220, 90), crack * crack), crack * 0.9);
       col = Mix(col, Rgb(255, 120, 30), SmoothStep(0.6, 1.0, dist / edge) * 0.6);  // burning rim
     } else {
@@ -80,21 +79,18 @@ void Meteorite(cairo_t* cr, int frame, TRock kind) {
     col.A = cover;
     return col;
   });
-  cairo_set_source_surface(cr, field, 0, 0);
-  cairo_paint(cr);
-  cairo_surface_destroy(field);
 }
 
 // A tail pointing up from its bottom-centre point; the noise scrolls up one period per cycle.
 void Tail(cairo_t* cr, int w, int h, int frame, bool fire) {
   const std::uint32_t seed = fire ? 401 : 402;
   const double half = w / 2.0;
-  cairo_surface_t* field = MakeField(w, h, [&](int x, int y) -> TRgba {
+  PaintField(cr, w, h, [&](int x, int y) -> TRgba {
     const double v = (h - (y + 0.5)) / h;  // 0 at the bottom, 1 at the tip
     const double width = (half - 2) * std::pow(1 - v, 0.75) + 1.5;
     const double dx = std::abs(x + 0.5 - half) / width;
     if (dx >= 1.6) return {0, 0, 0, 0};
-    const double n = Fbm(x / 9.0, (y + 0.5) / h * 8 + frame * 0.5, seed, 4, 0, 8);
+    const double n = FractalNoise(TLattice::GameArt, x / 9.0, (y + 0.5) / h * 8 + frame * 0.5, seed, 4, 0, 8);
     double body = (1 - dx) * (1.1 - 0.9 * v) + (n - 0.5) * 0.7;
     body *= SmoothStep(0, 0.06, 1 - v);
     if (body <= 0) return {0, 0, 0, 0};
@@ -111,9 +107,6 @@ void Tail(cairo_t* cr, int w, int h, int frame, bool fire) {
     c.A = Clamp01(body * 1.6) * (fire ? 1.0 : 0.85);
     return c;
   });
-  cairo_set_source_surface(cr, field, 0, 0);
-  cairo_paint(cr);
-  cairo_surface_destroy(field);
 }
 
 // ---- scenery ----------------------------------------------------------------------------
@@ -121,10 +114,10 @@ void Tail(cairo_t* cr, int w, int h, int frame, bool fire) {
 // Near layer: wisps of mist and dust, mostly transparent, periodic in y with the 599 px wrap.
 void NearMist(cairo_t* cr) {
   constexpr int W = 1310, H = 600, Period = 599;
-  cairo_surface_t* field = MakeField(W, H, [&](int x, int y) -> TRgba {
+  PaintField(cr, W, H, [&](int x, int y) -> TRgba {
     const double ny = y * 5.0 / Period, nx = x / 120.0;
-    const double d = Fbm(nx, ny, 501, 5, 0, 5);
-    const double streak = Fbm(nx * 0.5, ny * 2, 502, 3, 0, 10);
+    const double d = FractalNoise(TLattice::GameArt, nx, ny, 501, 5, 0, 5);
+    const double streak = FractalNoise(TLattice::GameArt, nx * 0.5, ny * 2, 502, 3, 0, 10);
     // The game places the first tile 70 px left of the others: fade out towards the tile's
     // top and bottom so the join never shows.
     const double edge = SmoothStep(0, 90, y) * SmoothStep(0, 90, Period - y);
@@ -134,14 +127,11 @@ void NearMist(cairo_t* cr) {
     c.A = m * 0.5;
     return c;
   });
-  cairo_set_source_surface(cr, field, 0, 0);
-  cairo_paint(cr);
-  cairo_surface_destroy(field);
-  TRng rng(503);
+  TGameArtLcg rng(503);
   for (int i = 0; i < 140; ++i) {  // dust motes, repeated across the wrap
     const double x = rng.Range(4, W - 4), y = rng.Range(0, Period), r = rng.Range(0.6, 1.8);
     const double a = rng.Range(0.25, 0.8);
-    for (double dy : {-double(Period), 0.0, double(Period)}) Glow(cr, x, y + dy, r * 2, Rgb(230, 240, 255, a));
+    for (double dy : {-double(Period), 0.0, double(Period)}) RadialGlow(cr, x, y + dy, r * 2, Rgb(230, 240, 255, a));
   }
 }
 
@@ -180,8 +170,8 @@ void Planet(cairo_t* cr, int index) {
     cairo_restore(cr);
   };
   if (L.Ring) ring(false);
-  Glow(cr, c, c, R + 18, WithAlpha(L.Rim, 0.35));
-  cairo_surface_t* field = MakeField(256, 256, [&](int x, int y) -> TRgba {
+  RadialGlow(cr, c, c, R + 18, WithAlpha(L.Rim, 0.35));
+  PaintField(cr, 256, 256, [&](int x, int y) -> TRgba {
     const double nx = (x + 0.5 - c) / R, ny = (y + 0.5 - c) / R;
     const double d2 = nx * nx + ny * ny;
     const double cover = Clamp01((1 - std::sqrt(d2)) * R + 0.5);
@@ -191,11 +181,11 @@ void Planet(cairo_t* cr, int index) {
     const double by = nx * std::sin(-tilt) + ny * std::cos(-tilt);
     const double lat = std::asin(std::clamp(by, -1.0, 1.0));
     const double lon = std::atan2(nx * std::cos(-tilt) - ny * std::sin(-tilt), nz);
-    const double n = Fbm(lon * 2.5 + 7, lat * 2.5 + 7, L.Seed, 5);
+    const double n = FractalNoise(TLattice::GameArt, lon * 2.5 + 7, lat * 2.5 + 7, L.Seed, 5);
     const double band = 0.5 + 0.5 * std::sin(lat * 11 + (n - 0.5) * 5);
     double t = L.Bands * band + (1 - L.Bands) * n;
     if (L.Craters > 0) {
-      const double cr2 = Fbm(lon * 6, lat * 6, L.Seed + 3, 3);
+      const double cr2 = FractalNoise(TLattice::GameArt, lon * 6, lat * 6, L.Seed + 3, 3);
       t = Clamp01(t + (cr2 - 0.5) * L.Craters);
     }
     TRgba col = Mix(L.Dark, L.Light, t);
@@ -205,16 +195,13 @@ void Planet(cairo_t* cr, int index) {
     col.A = cover;
     return col;
   });
-  cairo_set_source_surface(cr, field, 0, 0);
-  cairo_paint(cr);
-  cairo_surface_destroy(field);
   if (L.Ring) ring(true);
 }
 
 void WarpPortal(cairo_t* cr) {
   const double c = 150, R = 147;
-  Glow(cr, c, c, R, Rgb(90, 60, 255, 0.9));
-  cairo_surface_t* field = MakeField(300, 300, [&](int x, int y) -> TRgba {
+  RadialGlow(cr, c, c, R, Rgb(90, 60, 255, 0.9));
+  PaintField(cr, 300, 300, [&](int x, int y) -> TRgba {
     const double px = x + 0.5 - c, py = y + 0.5 - c;
     const double r = std::hypot(px, py) / R;
     if (r >= 1) return {0, 0, 0, 0};
@@ -229,15 +216,12 @@ void WarpPortal(cairo_t* cr) {
     col.A = Clamp01(arms * 0.9 + core + ring * 0.8 + 0.15 * SmoothStep(1.0, 0.3, r)) * SmoothStep(1.0, 0.9, r);
     return col;
   });
-  cairo_set_source_surface(cr, field, 0, 0);
-  cairo_paint(cr);
-  cairo_surface_destroy(field);
 }
 
 // Small glowing fish, head up; the tail beats once per cycle.
 void Fish(cairo_t* cr, int frame) {
   const double beat = std::sin(frame * 2 * Pi / 6);
-  Glow(cr, 10, 12, 9, Rgb(80, 255, 220, 0.35));
+  RadialGlow(cr, 10, 12, 9, Rgb(80, 255, 220, 0.35));
   cairo_save(cr);  // tail
   cairo_translate(cr, 10, 21);
   cairo_rotate(cr, beat * 0.35);
@@ -258,9 +242,9 @@ void Fish(cairo_t* cr, int frame) {
   cairo_close_path(cr);
   FillHorizontal(cr, -5, 5, Rgb(40, 150, 170), Rgb(20, 80, 110), true);
   Stroke(cr, 0.8, Rgb(150, 255, 235, 0.8));
-  for (int k = 0; k < 3; ++k) Glow(cr, 0, -3 + k * 4, 1.4, Rgb(200, 255, 240, 0.9));  // light spots
-  Glow(cr, -2.2, -8, 1.2, Rgb(255, 255, 255));  // eyes
-  Glow(cr, 2.2, -8, 1.2, Rgb(255, 255, 255));
+  for (int k = 0; k < 3; ++k) RadialGlow(cr, 0, -3 + k * 4, 1.4, Rgb(200, 255, 240, 0.9));  // light spots
+  RadialGlow(cr, -2.2, -8, 1.2, Rgb(255, 255, 255));  // eyes
+  RadialGlow(cr, 2.2, -8, 1.2, Rgb(255, 255, 255));
   cairo_restore(cr);
 }
 
@@ -278,11 +262,11 @@ void AddSpaceImages(std::vector<TArtImage>& out) {
   out.push_back(DrawSheet("icemeteorit", 64, 64, 10, 10, [](cairo_t* cr, int i) { Meteorite(cr, i, TRock::Ice); }));
   out.push_back(DrawSheet("fireshleif", 64, 152, 16, 16, [](cairo_t* cr, int i) { Tail(cr, 64, 152, i, true); }));
   out.push_back(DrawSheet("iceshleif", 40, 112, 16, 16, [](cairo_t* cr, int i) { Tail(cr, 40, 112, i, false); }));
-  out.push_back(DrawSingle("more2", 1310, 600, NearMist, false));
+  out.push_back(DrawSingle("more2", 1310, 600, NearMist, TRim::Keep));
   out.push_back(DrawSheet("planets1", 256, 256, 4, 2, Planet));
   out.push_back(DrawSingle("hyper", 300, 300, WarpPortal));
   out.push_back(DrawSheet("fish", 20, 32, 6, 6, Fish));
-  out.push_back(DrawSingle("lastwall", 2048, 64, Wall, false));
+  out.push_back(DrawSingle("lastwall", 2048, 64, Wall, TRim::Keep));
 }
 
 }  // namespace assets::artgame

@@ -1,43 +1,30 @@
 // Backdrop and decoration pictures of the menu file.
 #include <cmath>
 
-#include "art_menu/Kit.h"
 #include "art_menu/MenuParts.h"
 #include "art_menu/Space.h"
 #include "art_menu/Ui.h"
+#include "kit/Kit.h"
 
-namespace artmenu {
+namespace assets::artmenu {
+
+using namespace kit;
 
 using namespace palette;
 
 namespace {
 
 void SteelFill(cairo_t* cr, double x0, double y0, double x1, double y1) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
-  AddStop(p, 0, Rgb(0x5a7090));
-  AddStop(p, 0.2, Rgb(0x34465f));
-  AddStop(p, 0.8, Rgb(0x1e2a3c));
-  AddStop(p, 1, Rgb(0x141c28));
-  cairo_set_source(cr, p);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(cr, x0, y0, x1, y1, {{0, Rgb(0x5a7090)}, {0.2, Rgb(0x34465f)}, {0.8, Rgb(0x1e2a3c)}, {1, Rgb(0x141c28)}},
+             true);
   cairo_set_line_width(cr, 1.2);
   SetColor(cr, Rgb(0x05080e), 1.0);
   cairo_stroke(cr);
 }
 
-void Poly(cairo_t* cr, std::initializer_list<double> xy) {
-  const double* v = xy.begin();
-  const std::size_t n = xy.size() / 2;
-  cairo_new_sub_path(cr);
-  cairo_move_to(cr, v[0], v[1]);
-  for (std::size_t i = 1; i < n; ++i) cairo_line_to(cr, v[2 * i], v[2 * i + 1]);
-  cairo_close_path(cr);
-}
-
 // The corner piece of the top-left corner; the others are mirror images.
 void CornerPiece(cairo_t* cr) {
-  Poly(cr, {0, 0, 170, 0, 156, 14, 48, 14, 28, 34, 28, 130, 14, 144, 0, 144});
+  PolyPath(cr, {0, 0, 170, 0, 156, 14, 48, 14, 28, 34, 28, 130, 14, 144, 0, 144});
   SteelFill(cr, 0, 0, 30, 40);
   // Cyan trim along the inner edge.
   cairo_move_to(cr, 152, 17);
@@ -49,10 +36,10 @@ void CornerPiece(cairo_t* cr) {
   cairo_stroke(cr);
   // Hazard stripes in the corner.
   cairo_save(cr);
-  Poly(cr, {4, 4, 40, 4, 22, 22, 4, 22});
+  PolyPath(cr, {4, 4, 40, 4, 22, 22, 4, 22});
   cairo_clip(cr);
   for (int i = -2; i < 8; ++i) {
-    Poly(cr, {i * 10.0, 0, i * 10.0 + 5, 0, i * 10.0 - 20, 25, i * 10.0 - 25, 25});
+    PolyPath(cr, {i * 10.0, 0, i * 10.0 + 5, 0, i * 10.0 - 20, 25, i * 10.0 - 25, 25});
   }
   SetColor(cr, Amber, 0.8);
   cairo_fill(cr);
@@ -83,13 +70,8 @@ void SideRails(cairo_t* cr) {
     cairo_set_line_width(cr, 1);
     SetColor(cr, Cyan, 0.45);
     cairo_stroke(cr);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(lx, 0, side == 0 ? lx + 26 : lx - 26, 0);
-    AddStop(shade, 0, Rgb(0x000000), 0.45);
-    AddStop(shade, 1, Rgb(0x000000), 0);
     cairo_rectangle(cr, side == 0 ? lx : lx - 26, 0, 26, 600);
-    cairo_set_source(cr, shade);
-    cairo_fill(cr);
-    cairo_pattern_destroy(shade);
+    FillLinear(cr, lx, 0, side == 0 ? lx + 26 : lx - 26, 0, {{0, Rgb(0x000000), 0.45}, {1, Rgb(0x000000), 0}});
     for (double y = 180; y < 560; y += 60) DrawRivet(cr, x + 6, y);
   }
   // Top and bottom bands.
@@ -106,7 +88,7 @@ void SideRails(cairo_t* cr) {
 
 void TopFixture(cairo_t* cr) {
   // Floodlight housing over the centre; its lens slot sits where the beam starts.
-  Poly(cr, {330, 0, 490, 0, 470, 20, 350, 20});
+  PolyPath(cr, {330, 0, 490, 0, 470, 20, 350, 20});
   SteelFill(cr, 0, 0, 0, 20);
   RoundRectPath(cr, 384, 3, 52, 8, 3);
   SetColor(cr, Rgb(0x04080f), 1.0);
@@ -125,13 +107,13 @@ void TopFixture(cairo_t* cr) {
 
 void RightLampHousings(cairo_t* cr) {
   // Twin status lamps (light1, light2) and the single lamp below (light4).
-  Poly(cr, {716, 30, 788, 30, 788, 59, 724, 59, 716, 52});
+  PolyPath(cr, {716, 30, 788, 30, 788, 59, 724, 59, 716, 52});
   SteelFill(cr, 0, 30, 0, 59);
   DrawLampSocket(cr, 738, 48, 8);
   DrawLampSocket(cr, 756, 48, 8);
   UseFont(cr, TFace::Label, 7);
   ShowTextCentered(cr, "SYS", 774, 51, TextSoft, 0.8);
-  Poly(cr, {733, 104, 788, 104, 788, 142, 740, 142, 733, 135});
+  PolyPath(cr, {733, 104, 788, 104, 788, 142, 740, 142, 733, 135});
   SteelFill(cr, 0, 104, 0, 142);
   DrawLampSocket(cr, 752, 123, 11);
   cairo_move_to(cr, 768, 110);
@@ -143,7 +125,7 @@ void RightLampHousings(cairo_t* cr) {
 
 void LeftLampHousing(cairo_t* cr) {
   // The side beam (light5) leaves this lamp at about (3, 94).
-  Poly(cr, {0, 74, 22, 80, 26, 94, 22, 108, 0, 114});
+  PolyPath(cr, {0, 74, 22, 80, 26, 94, 22, 108, 0, 114});
   SteelFill(cr, 0, 74, 26, 114);
   cairo_arc(cr, 6, 94, 6, 0, 2 * M_PI);
   SetColor(cr, Rgb(0x04080f), 1.0);
@@ -154,7 +136,7 @@ void LeftLampHousing(cairo_t* cr) {
 }
 
 void BottomConsole(cairo_t* cr) {
-  Poly(cr, {290, 600, 306, 578, 494, 578, 510, 600});
+  PolyPath(cr, {290, 600, 306, 578, 494, 578, 510, 600});
   SteelFill(cr, 0, 578, 0, 600);
   for (int i = 0; i < 9; ++i) {
     cairo_rectangle(cr, 340 + i * 14, 586, 8, 4);
@@ -172,34 +154,22 @@ void BottomConsole(cairo_t* cr) {
 void CloseFighter(cairo_t* cr) {
   // Engine flames first, under the hull.
   for (int s = -1; s <= 1; s += 2) {
-    Glow(cr, 14, Rgb(0x40b0ff), 0.9, [&](cairo_t* g) {
-      Poly(g, {s * 32.0 - 7, 78, s * 32.0 + 7, 78, s * 32.0, 150});
+    ShapeGlow(cr, 14, Rgb(0x40b0ff), 0.9, [&](cairo_t* g) {
+      PolyPath(g, {s * 32.0 - 7, 78, s * 32.0 + 7, 78, s * 32.0, 150});
       cairo_fill(g);
     });
-    cairo_pattern_t* f = cairo_pattern_create_linear(0, 76, 0, 130);
-    AddStop(f, 0, Rgb(0xffffff), 1);
-    AddStop(f, 0.3, Rgb(0x9ee6ff), 0.9);
-    AddStop(f, 1, Rgb(0x2a70ff), 0);
-    Poly(cr, {s * 32.0 - 6, 76, s * 32.0 + 6, 76, s * 32.0, 132});
-    cairo_set_source(cr, f);
-    cairo_fill(cr);
-    cairo_pattern_destroy(f);
+    PolyPath(cr, {s * 32.0 - 6, 76, s * 32.0 + 6, 76, s * 32.0, 132});
+    FillLinear(cr, 0, 76, 0, 130, {{0, Rgb(0xffffff), 1}, {0.3, Rgb(0x9ee6ff), 0.9}, {1, Rgb(0x2a70ff), 0}});
   }
   // Wings.
   for (int s = -1; s <= 1; s += 2) {
-    Poly(cr, {s * 16.0, -20, s * 112.0, 46, s * 116.0, 66, s * 96.0, 70, s * 30.0, 58});
-    cairo_pattern_t* p = cairo_pattern_create_linear(-110, -20, 110, 70);
-    AddStop(p, 0, Rgb(0xdfe8f0));
-    AddStop(p, 0.5, Rgb(0x8c9cb0));
-    AddStop(p, 1, Rgb(0x3c4a5e));
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    PolyPath(cr, {s * 16.0, -20, s * 112.0, 46, s * 116.0, 66, s * 96.0, 70, s * 30.0, 58});
+    FillLinear(cr, -110, -20, 110, 70, {{0, Rgb(0xdfe8f0)}, {0.5, Rgb(0x8c9cb0)}, {1, Rgb(0x3c4a5e)}}, true);
     cairo_set_line_width(cr, 1.5);
     SetColor(cr, Rgb(0x141c28), 1.0);
     cairo_stroke(cr);
     // Blue stripe and wing-tip gun.
-    Poly(cr, {s * 60.0, 18, s * 96.0, 42, s * 98.0, 50, s * 58.0, 28});
+    PolyPath(cr, {s * 60.0, 18, s * 96.0, 42, s * 98.0, 50, s * 58.0, 28});
     SetColor(cr, Rgb(0x2a7ad8), 1.0);
     cairo_fill(cr);
     // Wing cannon: a pod with a short barrel.
@@ -210,12 +180,7 @@ void CloseFighter(cairo_t* cr) {
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     RoundRectPath(cr, s * 100.0 - 6, 22, 12, 36, 5);
-    cairo_pattern_t* pod = cairo_pattern_create_linear(s * 100.0 - 6, 0, s * 100.0 + 6, 0);
-    AddStop(pod, 0, Rgb(0xd8e2ec));
-    AddStop(pod, 1, Rgb(0x4a586c));
-    cairo_set_source(cr, pod);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(pod);
+    FillLinear(cr, s * 100.0 - 6, 0, s * 100.0 + 6, 0, {{0, Rgb(0xd8e2ec)}, {1, Rgb(0x4a586c)}}, true);
     SetColor(cr, Rgb(0x0c121c), 1.0);
     cairo_stroke(cr);
     cairo_rectangle(cr, s * 100.0 - 6, 30, 12, 3);
@@ -225,13 +190,8 @@ void CloseFighter(cairo_t* cr) {
   // Engine pods.
   for (int s = -1; s <= 1; s += 2) {
     RoundRectPath(cr, s * 32.0 - 10, 0, 20, 80, 8);
-    cairo_pattern_t* p = cairo_pattern_create_linear(s * 32.0 - 10, 0, s * 32.0 + 10, 0);
-    AddStop(p, 0, Rgb(0xc8d4e0));
-    AddStop(p, 0.6, Rgb(0x6a7a90));
-    AddStop(p, 1, Rgb(0x2a3444));
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    FillLinear(cr, s * 32.0 - 10, 0, s * 32.0 + 10, 0, {{0, Rgb(0xc8d4e0)}, {0.6, Rgb(0x6a7a90)}, {1, Rgb(0x2a3444)}},
+               true);
     SetColor(cr, Rgb(0x141c28), 1.0);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
@@ -249,13 +209,7 @@ void CloseFighter(cairo_t* cr) {
   cairo_line_to(cr, -20, -10);
   cairo_curve_to(cr, -20, -50, -12, -90, 0, -118);
   cairo_close_path(cr);
-  cairo_pattern_t* body = cairo_pattern_create_linear(-20, 0, 20, 0);
-  AddStop(body, 0, Rgb(0xf4f8fc));
-  AddStop(body, 0.45, Rgb(0xb8c6d6));
-  AddStop(body, 1, Rgb(0x4a586c));
-  cairo_set_source(cr, body);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(body);
+  FillLinear(cr, -20, 0, 20, 0, {{0, Rgb(0xf4f8fc)}, {0.45, Rgb(0xb8c6d6)}, {1, Rgb(0x4a586c)}}, true);
   cairo_set_line_width(cr, 1.5);
   SetColor(cr, Rgb(0x141c28), 1.0);
   cairo_stroke(cr);
@@ -280,13 +234,7 @@ void CloseFighter(cairo_t* cr) {
   cairo_scale(cr, 1, 2.5);
   cairo_arc(cr, 0, 0, 9.5, 0, 2 * M_PI);
   cairo_restore(cr);
-  cairo_pattern_t* glass = cairo_pattern_create_linear(-8, -66, 8, -20);
-  AddStop(glass, 0, Rgb(0xd8f6ff));
-  AddStop(glass, 0.35, Rgb(0x3fb8f0));
-  AddStop(glass, 1, Rgb(0x0a2a50));
-  cairo_set_source(cr, glass);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(glass);
+  FillLinear(cr, -8, -66, 8, -20, {{0, Rgb(0xd8f6ff)}, {0.35, Rgb(0x3fb8f0)}, {1, Rgb(0x0a2a50)}}, true);
   SetColor(cr, Rgb(0x101820), 1.0);
   cairo_set_line_width(cr, 1.5);
   cairo_stroke(cr);
@@ -303,8 +251,8 @@ void CloseFighter(cairo_t* cr) {
 
 
 
-assets::TArtImage StudioLogo() {
-  return SingleImage("logo", 512, 256, [](cairo_t* cr) {
+TArtImage StudioLogo() {
+  return DrawSingle("logo", 512, 256, [](cairo_t* cr) {
     const double cx = 256, cy = 96;
     // Emblem: a ringed orb inside a hexagon.
     auto hex = [&](cairo_t* g, double r) {
@@ -316,7 +264,7 @@ assets::TArtImage StudioLogo() {
       }
       cairo_close_path(g);
     };
-    Glow(cr, 16, Cyan, 0.8, [&](cairo_t* g) {
+    ShapeGlow(cr, 16, Cyan, 0.8, [&](cairo_t* g) {
       hex(g, 66);
       cairo_set_line_width(g, 6);
       cairo_stroke(g);
@@ -342,14 +290,8 @@ assets::TArtImage StudioLogo() {
       SetColor(cr, Rgb(0xffffff), 0.95);
       cairo_stroke(cr);
       if (!front) {
-        cairo_pattern_t* orb = cairo_pattern_create_radial(cx - 12, cy - 12, 2, cx, cy, 30);
-        AddStop(orb, 0, Rgb(0xffffff));
-        AddStop(orb, 0.4, Rgb(0xffc060));
-        AddStop(orb, 1, Rgb(0xc04a10));
         cairo_arc(cr, cx, cy, 28, 0, 2 * M_PI);
-        cairo_set_source(cr, orb);
-        cairo_fill(cr);
-        cairo_pattern_destroy(orb);
+        FillRadial(cr, cx - 12, cy - 12, 2, cx, cy, 30, {{0, Rgb(0xffffff)}, {0.4, Rgb(0xffc060)}, {1, Rgb(0xc04a10)}});
       }
     }
     DrawHeadline(cr, "ORLIX WORKS", 256, 214, 40, Cyan, 6);
@@ -361,8 +303,8 @@ assets::TArtImage StudioLogo() {
   });
 }
 
-assets::TArtImage MainFrame() {
-  return SingleImage("mainback", 800, 600, [](cairo_t* cr) {
+TArtImage MainFrame() {
+  return DrawSingle("mainback", 800, 600, [](cairo_t* cr) {
     SideRails(cr);
     Mirrored(cr, false, false, 800, 600, CornerPiece);
     Mirrored(cr, true, false, 800, 600, CornerPiece);
@@ -375,30 +317,25 @@ assets::TArtImage MainFrame() {
   }, TRim::Keep);
 }
 
-assets::TArtImage Foreground() {
-  return SingleImage("before", 800, 400, [](cairo_t* cr) {
+TArtImage Foreground() {
+  return DrawSingle("before", 800, 400, [](cairo_t* cr) {
     // Planet horizon at the lower left.
     const double pcx = 120, pcy = 1370, pr = 1000;
-    Glow(cr, 24, Rgb(0x58b8ff), 0.9, [&](cairo_t* g) {
+    ShapeGlow(cr, 24, Rgb(0x58b8ff), 0.9, [&](cairo_t* g) {
       cairo_arc(g, pcx, pcy, pr + 4, 0, 2 * M_PI);
       cairo_fill(g);
     });
     cairo_arc(cr, pcx, pcy, pr, 0, 2 * M_PI);
-    cairo_pattern_t* ground = cairo_pattern_create_radial(pcx + 200, pcy - pr - 100, 10, pcx, pcy - pr + 300, 500);
-    AddStop(ground, 0, Rgb(0x6aa8e0));
-    AddStop(ground, 0.25, Rgb(0x1f4c88));
-    AddStop(ground, 1, Rgb(0x060e1e));
-    cairo_set_source(cr, ground);
-    cairo_fill(cr);
-    cairo_pattern_destroy(ground);
+    FillRadial(cr, pcx + 200, pcy - pr - 100, 10, pcx, pcy - pr + 300, 500,
+               {{0, Rgb(0x6aa8e0)}, {0.25, Rgb(0x1f4c88)}, {1, Rgb(0x060e1e)}});
     // The fighter, tilted towards the buttons, with a soft shadow.
     cairo_save(cr);
     cairo_translate(cr, 250, 196);
     cairo_rotate(cr, 0.32);
     cairo_scale(cr, 1.45, 1.45);
-    Glow(cr, 10, Rgb(0x000000), 0.6, [](cairo_t* g) {
+    ShapeGlow(cr, 10, Rgb(0x000000), 0.6, [](cairo_t* g) {
       cairo_translate(g, 8, 12);
-      Poly(g, {0, -118, 20, -10, 116, 50, 116, 66, 20, 70, 10, 84, -10, 84, -20, 70, -116, 66, -116, 50, -20, -10});
+      PolyPath(g, {0, -118, 20, -10, 116, 50, 116, 66, 20, 70, 10, 84, -10, 84, -20, 70, -116, 66, -116, 50, -20, -10});
       cairo_fill(g);
     });
     CloseFighter(cr);
@@ -406,35 +343,29 @@ assets::TArtImage Foreground() {
   }, TRim::Keep);
 }
 
-assets::TArtImage GameName() {
-  return SingleImage("name", 660, 120, [](cairo_t* cr) {
+TArtImage GameName() {
+  return DrawSingle("name", 660, 120, [](cairo_t* cr) {
     // A light streak behind the lettering.
-    cairo_pattern_t* streak = cairo_pattern_create_linear(10, 0, 650, 0);
-    AddStop(streak, 0, Cyan, 0);
-    AddStop(streak, 0.5, Rgb(0xcff4ff), 0.9);
-    AddStop(streak, 1, Cyan, 0);
     cairo_rectangle(cr, 10, 62, 640, 2);
-    cairo_set_source(cr, streak);
-    cairo_fill(cr);
-    cairo_pattern_destroy(streak);
+    FillLinear(cr, 10, 0, 650, 0, {{0, Cyan, 0}, {0.5, Rgb(0xcff4ff), 0.9}, {1, Cyan, 0}});
     RadialSpot(cr, 330, 63, 60, Cyan, 0.25);
     DrawTitleLettering(cr, 330, 93, 96);
   });
 }
 
-assets::TArtImage StarWisps() {
-  return SingleImage("more1", 1218, 600, [](cairo_t* cr) {
+TArtImage StarWisps() {
+  return DrawSingle("more1", 1218, 600, [](cairo_t* cr) {
     PaintWisps(cairo_get_target(cr), 1218, 600, 919);
-    TRng rng(920);
+    TMenuArtXorshift rng(920);
     // Star clusters around the middle, none near the edges.
     for (int c = 0; c < 7; ++c) {
       const double cx = rng.Range(330, 890), cy = rng.Range(140, 460), spread = rng.Range(25, 60);
       const int n = 25 + rng.Below(35);
       for (int i = 0; i < n; ++i) {
-        const double x = cx + (rng.Next() + rng.Next() + rng.Next() - 1.5) * spread * 1.6;
-        const double y = cy + (rng.Next() + rng.Next() + rng.Next() - 1.5) * spread * 1.6;
+        const double x = cx + (rng.Unit() + rng.Unit() + rng.Unit() - 1.5) * spread * 1.6;
+        const double y = cy + (rng.Unit() + rng.Unit() + rng.Unit() - 1.5) * spread * 1.6;
         const double r = rng.Range(0.4, 1.2);
-        SetColor(cr, Mix(Rgb(0xffffff), Rgb(0x9fd8ff), rng.Next()), rng.Range(0.5, 1.0));
+        SetColor(cr, Mix(Rgb(0xffffff), Rgb(0x9fd8ff), rng.Unit()), rng.Range(0.5, 1.0));
         cairo_arc(cr, x, y, r, 0, 2 * M_PI);
         cairo_fill(cr);
       }
@@ -444,4 +375,4 @@ assets::TArtImage StarWisps() {
   });
 }
 
-}  // namespace artmenu
+}  // namespace assets::artmenu

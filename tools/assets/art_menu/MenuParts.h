@@ -2,23 +2,23 @@
 #pragma once
 #include "AssetTypes.h"
 
-namespace artmenu {
+namespace assets::artmenu {
 
 // Backdrop and decoration: "logo", "mainback", "before", "name", "more1".
-assets::TArtImage StudioLogo();
-assets::TArtImage MainFrame();
-assets::TArtImage Foreground();
-assets::TArtImage GameName();
-assets::TArtImage StarWisps();
+TArtImage StudioLogo();
+TArtImage MainFrame();
+TArtImage Foreground();
+TArtImage GameName();
+TArtImage StarWisps();
 
 // Panels: "scr_opt", "scr_help".."scr_help4", "scr_hiscr", "scr_ExitTheGame", "scr_clearhiscr".
-assets::TArtImage OptionsPanel();
-assets::TArtImage HelpMission();
-assets::TArtImage HelpControls();
-assets::TArtImage HelpPrizes();
-assets::TArtImage HelpScoring();
-assets::TArtImage HiScorePanel();
+TArtImage OptionsPanel();
+TArtImage HelpMission();
+TArtImage HelpControls();
+TArtImage HelpPrizes();
+TArtImage HelpScoring();
+TArtImage HiScorePanel();
 enum class TDialogIcon { Power, Erase };
-assets::TArtImage DialogPanel(const char* name, const char* headline, const char* subline, TDialogIcon icon);
+TArtImage DialogPanel(const char* name, const char* headline, const char* subline, TDialogIcon icon);
 
-}  // namespace artmenu
+}  // namespace assets::artmenu

@@ -2,16 +2,18 @@
 
 #include <cmath>
 
-#include "art_menu/Kit.h"
 #include "art_menu/Ui.h"
+#include "kit/Kit.h"
 
-namespace artmenu {
+namespace assets::artmenu {
+
+using namespace kit;
 
 namespace {
 
 constexpr double kC = 24.0;  // tile centre
 
-TRgb KindColor(TPrizeKind kind) {
+TRgba KindColor(TPrizeKind kind) {
   switch (kind) {
     case TPrizeKind::DoubleGun: return Rgb(0xffa030);
     case TPrizeKind::Plasma: return Rgb(0x50ff80);
@@ -67,20 +69,15 @@ void ShipShape(cairo_t* cr, double cx, double cy, double s) {
 
 // The symbol inside the token; pulse in 0..1.
 void DrawSymbol(cairo_t* cr, TPrizeKind kind, double pulse) {
-  const TRgb c = KindColor(kind);
-  const TRgb hot = Mix(c, Rgb(0xffffff), 0.55);
+  const TRgba c = KindColor(kind);
+  const TRgba hot = Mix(c, Rgb(0xffffff), 0.55);
   switch (kind) {
     case TPrizeKind::DoubleGun:
       for (int i = 0; i < 2; ++i) {
         const double x = kC - 6 + i * 12;
         BulletShape(cr, x, 10, 7, 27);
-        cairo_pattern_t* p = cairo_pattern_create_linear(x - 3.5, 0, x + 3.5, 0);
-        AddStop(p, 0, Mix(c, Rgb(0x000000), 0.2));
-        AddStop(p, 0.35, Rgb(0xfff4d0));
-        AddStop(p, 1, Mix(c, Rgb(0x000000), 0.45));
-        cairo_set_source(cr, p);
-        cairo_fill_preserve(cr);
-        cairo_pattern_destroy(p);
+        FillLinear(cr, x - 3.5, 0, x + 3.5, 0,
+                   {{0, Mix(c, Rgb(0x000000), 0.2)}, {0.35, Rgb(0xfff4d0)}, {1, Mix(c, Rgb(0x000000), 0.45)}}, true);
         cairo_set_line_width(cr, 1);
         SetColor(cr, Rgb(0x2a1400), 0.9);
         cairo_stroke(cr);
@@ -91,24 +88,18 @@ void DrawSymbol(cairo_t* cr, TPrizeKind kind, double pulse) {
       break;
     case TPrizeKind::Plasma: {
       const double r = 8.5 + pulse * 1.5;
-      Glow(cr, 5, c, 1.0, [&](cairo_t* g) {
+      ShapeGlow(cr, 5, c, 1.0, [&](cairo_t* g) {
         cairo_arc(g, kC, kC, r, 0, 2 * M_PI);
         cairo_fill(g);
       });
-      cairo_pattern_t* p = cairo_pattern_create_radial(kC - 2, kC - 2, 0, kC, kC, r);
-      AddStop(p, 0, Rgb(0xffffff));
-      AddStop(p, 0.4, hot);
-      AddStop(p, 1, c, 0.9);
       cairo_arc(cr, kC, kC, r, 0, 2 * M_PI);
-      cairo_set_source(cr, p);
-      cairo_fill(cr);
-      cairo_pattern_destroy(p);
+      FillRadial(cr, kC - 2, kC - 2, 0, kC, kC, r, {{0, Rgb(0xffffff)}, {0.4, hot}, {1, c, 0.9}});
       break;
     }
     case TPrizeKind::TwinLaser:
       for (int i = 0; i < 2; ++i) {
         const double x = kC - 5 + i * 10;
-        Glow(cr, 4, c, 1.0, [&](cairo_t* g) {
+        ShapeGlow(cr, 4, c, 1.0, [&](cairo_t* g) {
           cairo_rectangle(g, x - 2, 11, 4, 26);
           cairo_fill(g);
         });
@@ -122,12 +113,7 @@ void DrawSymbol(cairo_t* cr, TPrizeKind kind, double pulse) {
       break;
     case TPrizeKind::Shield: {
       ShieldShape(cr, kC, 12, 22, 25);
-      cairo_pattern_t* p = cairo_pattern_create_linear(0, 12, 0, 37);
-      AddStop(p, 0, hot);
-      AddStop(p, 1, Mix(c, Rgb(0x000000), 0.35));
-      cairo_set_source(cr, p);
-      cairo_fill_preserve(cr);
-      cairo_pattern_destroy(p);
+      FillLinear(cr, 0, 12, 0, 37, {{0, hot}, {1, Mix(c, Rgb(0x000000), 0.35)}}, true);
       cairo_set_line_width(cr, 1.2);
       SetColor(cr, Rgb(0xffffff), 0.9);
       cairo_stroke(cr);
@@ -138,13 +124,7 @@ void DrawSymbol(cairo_t* cr, TPrizeKind kind, double pulse) {
     }
     case TPrizeKind::Repair: {
       HeartShape(cr, kC, kC + 0.5, 11);
-      cairo_pattern_t* p = cairo_pattern_create_radial(kC - 4, kC - 5, 0, kC, kC, 14);
-      AddStop(p, 0, Rgb(0xffc0c0));
-      AddStop(p, 0.5, c);
-      AddStop(p, 1, Rgb(0x901020));
-      cairo_set_source(cr, p);
-      cairo_fill(cr);
-      cairo_pattern_destroy(p);
+      FillRadial(cr, kC - 4, kC - 5, 0, kC, kC, 14, {{0, Rgb(0xffc0c0)}, {0.5, c}, {1, Rgb(0x901020)}});
       cairo_rectangle(cr, kC - 1.8, kC - 5.5, 3.6, 11);
       cairo_rectangle(cr, kC - 5.5, kC - 1.8, 11, 3.6);
       SetColor(cr, Rgb(0xffffff), 0.95);
@@ -153,12 +133,7 @@ void DrawSymbol(cairo_t* cr, TPrizeKind kind, double pulse) {
     }
     case TPrizeKind::ExtraLife: {
       ShipShape(cr, kC, kC - 3, 11);
-      cairo_pattern_t* p = cairo_pattern_create_linear(0, kC - 14, 0, kC + 8);
-      AddStop(p, 0, Rgb(0xffffff));
-      AddStop(p, 1, Mix(c, Rgb(0xffffff), 0.2));
-      cairo_set_source(cr, p);
-      cairo_fill(cr);
-      cairo_pattern_destroy(p);
+      FillLinear(cr, 0, kC - 14, 0, kC + 8, {{0, Rgb(0xffffff)}, {1, Mix(c, Rgb(0xffffff), 0.2)}});
       UseFont(cr, TFace::Label, 9);
       ShowTextCentered(cr, "1UP", kC, kC + 15.5, Rgb(0xffffff));
       break;
@@ -168,26 +143,16 @@ void DrawSymbol(cairo_t* cr, TPrizeKind kind, double pulse) {
 }
 
 void DrawToken(cairo_t* cr, TPrizeKind kind, int frame, int frameCount) {
-  const TRgb c = KindColor(kind);
+  const TRgba c = KindColor(kind);
   const double phase = double(frame) / frameCount;
   const double pulse = 0.5 + 0.5 * std::cos(phase * 2 * M_PI);
   const double r = 18.5;
   // Halo.
-  cairo_pattern_t* halo = cairo_pattern_create_radial(kC, kC, r - 2, kC, kC, 23);
-  AddStop(halo, 0, c, 0.35 + 0.35 * pulse);
-  AddStop(halo, 1, c, 0);
   cairo_arc(cr, kC, kC, 23, 0, 2 * M_PI);
-  cairo_set_source(cr, halo);
-  cairo_fill(cr);
-  cairo_pattern_destroy(halo);
+  FillRadial(cr, kC, kC, r - 2, kC, kC, 23, {{0, c, 0.35 + 0.35 * pulse}, {1, c, 0}});
   // Glass body.
-  cairo_pattern_t* body = cairo_pattern_create_radial(kC - 5, kC - 6, 1, kC, kC, r);
-  AddStop(body, 0, Mix(c, Rgb(0x0a1628), 0.55));
-  AddStop(body, 1, Rgb(0x050a16));
   cairo_arc(cr, kC, kC, r, 0, 2 * M_PI);
-  cairo_set_source(cr, body);
-  cairo_fill(cr);
-  cairo_pattern_destroy(body);
+  FillRadial(cr, kC - 5, kC - 6, 1, kC, kC, r, {{0, Mix(c, Rgb(0x0a1628), 0.55)}, {1, Rgb(0x050a16)}});
   // Metal rim with three bright marks turning a third of a circle per cycle.
   cairo_arc(cr, kC, kC, r - 1, 0, 2 * M_PI);
   cairo_set_line_width(cr, 2.5);
@@ -225,14 +190,9 @@ void DrawCoin(cairo_t* cr, int frame, int frameCount) {
   const double angle = double(frame) / frameCount * M_PI;  // half turn per cycle: the coin looks the same from behind
   const double squash = std::max(0.14, std::fabs(std::cos(angle)));
   const double r = 17.0;
-  const TRgb gold = Rgb(0xffc830);
-  cairo_pattern_t* halo = cairo_pattern_create_radial(kC, kC, 10, kC, kC, 23);
-  AddStop(halo, 0, gold, 0.45);
-  AddStop(halo, 1, gold, 0);
+  const TRgba gold = Rgb(0xffc830);
   cairo_arc(cr, kC, kC, 23, 0, 2 * M_PI);
-  cairo_set_source(cr, halo);
-  cairo_fill(cr);
-  cairo_pattern_destroy(halo);
+  FillRadial(cr, kC, kC, 10, kC, kC, 23, {{0, gold, 0.45}, {1, gold, 0}});
   const double thick = 3.0 * std::sin(angle);
   cairo_save(cr);
   cairo_translate(cr, kC, kC);
@@ -244,14 +204,8 @@ void DrawCoin(cairo_t* cr, int frame, int frameCount) {
     cairo_fill(cr);
     if (std::fabs(t) < 0.5) break;
   }
-  cairo_pattern_t* face = cairo_pattern_create_linear(-r, -r, r, r);
-  AddStop(face, 0, Rgb(0xfff2b0));
-  AddStop(face, 0.45, gold);
-  AddStop(face, 1, Rgb(0xb07810));
   cairo_arc(cr, 0, 0, r, 0, 2 * M_PI);
-  cairo_set_source(cr, face);
-  cairo_fill(cr);
-  cairo_pattern_destroy(face);
+  FillLinear(cr, -r, -r, r, r, {{0, Rgb(0xfff2b0)}, {0.45, gold}, {1, Rgb(0xb07810)}});
   cairo_arc(cr, 0, 0, r - 3, 0, 2 * M_PI);
   cairo_set_line_width(cr, 1.5);
   SetColor(cr, Rgb(0x9a6a10), 0.9);
@@ -272,8 +226,8 @@ void DrawPrize(cairo_t* cr, TPrizeKind kind, int frame, int frameCount) {
   else DrawToken(cr, kind, frame, frameCount);
 }
 
-assets::TArtImage PrizeImage(const char* name, TPrizeKind kind, int frameCount) {
-  return SheetImage(name, 48, 48, frameCount, frameCount, [&](cairo_t* cr, int i) { DrawPrize(cr, kind, i, frameCount); });
+TArtImage PrizeImage(const char* name, TPrizeKind kind, int frameCount) {
+  return DrawSheet(name, 48, 48, frameCount, frameCount, [&](cairo_t* cr, int i) { DrawPrize(cr, kind, i, frameCount); });
 }
 
-}  // namespace artmenu
+}  // namespace assets::artmenu

@@ -4,13 +4,13 @@
 
 #include "AssetTypes.h"
 
-namespace artmenu {
+namespace assets::artmenu {
 
 enum class TPrizeKind { DoubleGun, Plasma, TwinLaser, Shield, Repair, ExtraLife, Money };
 
 // One animation frame of a prize token, drawn into a 48 x 48 tile at (0, 0).
 void DrawPrize(cairo_t* cr, TPrizeKind kind, int frame, int frameCount);
 // The whole sheet: frameCount tiles of 48 x 48 in one row.
-assets::TArtImage PrizeImage(const char* name, TPrizeKind kind, int frameCount);
+TArtImage PrizeImage(const char* name, TPrizeKind kind, int frameCount);
 
-}  // namespace artmenu
+}  // namespace assets::artmenu

@@ -2,17 +2,19 @@
 #include <cmath>
 #include <string>
 
-#include "art_menu/Kit.h"
 #include "art_menu/MenuParts.h"
 #include "art_menu/Ui.h"
+#include "kit/Kit.h"
 
-namespace artmenu {
+namespace assets::artmenu {
+
+using namespace kit;
 
 using namespace palette;
 
 namespace {
 
-const TRgb kGold = Rgb(0xffd060);
+const TRgba kGold = Rgb(0xffd060);
 
 void PageMark(cairo_t* cr, int w, int page) {
   UseFont(cr, TFace::Label, 13);
@@ -22,7 +24,7 @@ void PageMark(cairo_t* cr, int w, int page) {
   ShowText(cr, "HELP", 32, 36, TextSoft, 0.9);
 }
 
-void Bullet(cairo_t* cr, double x, double y, TRgb c) {
+void Bullet(cairo_t* cr, double x, double y, TRgba c) {
   cairo_move_to(cr, x, y - 4);
   cairo_line_to(cr, x + 5, y);
   cairo_line_to(cr, x, y + 4);
@@ -48,8 +50,8 @@ void OptionRow(cairo_t* cr, const char* label, double centreY, double leaderEnd)
 }
 
 // A transparent window of at least 48 x 48 at (x, y) with a glowing rim around it.
-void PrizeHole(cairo_t* cr, double x, double y, TRgb rim) {
-  Glow(cr, 6, rim, 0.8, [&](cairo_t* g) {
+void PrizeHole(cairo_t* cr, double x, double y, TRgba rim) {
+  ShapeGlow(cr, 6, rim, 0.8, [&](cairo_t* g) {
     RoundRectPath(g, x - 6, y - 6, 60, 60, 10);
     cairo_set_line_width(g, 3);
     cairo_stroke(g);
@@ -68,7 +70,7 @@ void PrizeHole(cairo_t* cr, double x, double y, TRgb rim) {
   cairo_restore(cr);
 }
 
-void PrizeLabel(cairo_t* cr, double x, double y, const char* title, const char* text, TRgb c, double width) {
+void PrizeLabel(cairo_t* cr, double x, double y, const char* title, const char* text, TRgba c, double width) {
   UseFont(cr, TFace::Label, 17);
   cairo_new_path(cr);
   TextPath(cr, title, x, y + 18, 1);
@@ -78,7 +80,7 @@ void PrizeLabel(cairo_t* cr, double x, double y, const char* title, const char* 
   Paragraph(cr, text, x, y + 36, width, 16, TextSoft);
 }
 
-void StatBox(cairo_t* cr, double x, double y, double w, const char* value, const char* label, TRgb c) {
+void StatBox(cairo_t* cr, double x, double y, double w, const char* value, const char* label, TRgba c) {
   DrawRecess(cr, x, y, w, 64, 8);
   DrawBrackets(cr, x + 4, y + 4, w - 8, 56, 8, c, 0.8);
   // The title face has no symbols such as the infinity sign.
@@ -96,7 +98,7 @@ void StatBox(cairo_t* cr, double x, double y, double w, const char* value, const
   cairo_fill(cr);
 }
 
-void SectionTitle(cairo_t* cr, const char* text, double x, double baseline, TRgb c) {
+void SectionTitle(cairo_t* cr, const char* text, double x, double baseline, TRgba c) {
   UseFont(cr, TFace::Label, 16);
   cairo_new_path(cr);
   TextPath(cr, text, x, baseline, 2);
@@ -137,7 +139,7 @@ void DialogLampFixtures(cairo_t* cr) {
 
 // A round badge with a power symbol or a reset arrow.
 void DrawIcon(cairo_t* cr, TDialogIcon icon, double cx, double cy) {
-  Glow(cr, 8, Cyan, 0.6, [&](cairo_t* g) {
+  ShapeGlow(cr, 8, Cyan, 0.6, [&](cairo_t* g) {
     cairo_arc(g, cx, cy, 30, 0, 2 * M_PI);
     cairo_set_line_width(g, 3);
     cairo_stroke(g);
@@ -184,8 +186,8 @@ void DrawIcon(cairo_t* cr, TDialogIcon icon, double cx, double cy) {
 
 }  // namespace
 
-assets::TArtImage OptionsPanel() {
-  return SingleImage("scr_opt", 660, 510, [](cairo_t* cr) {
+TArtImage OptionsPanel() {
+  return DrawSingle("scr_opt", 660, 510, [](cairo_t* cr) {
     DrawPanel(cr, 660, 510, "OPTIONS");
     UseFont(cr, TFace::Body, 14);
     ShowTextCentered(cr, "Set up the game to your liking. Changes take effect when you press APPLY.", 330, 96,
@@ -213,8 +215,8 @@ assets::TArtImage OptionsPanel() {
   });
 }
 
-assets::TArtImage HelpMission() {
-  return SingleImage("scr_help", 700, 480, [](cairo_t* cr) {
+TArtImage HelpMission() {
+  return DrawSingle("scr_help", 700, 480, [](cairo_t* cr) {
     DrawPanel(cr, 700, 480, "THE MISSION");
     PageMark(cr, 700, 1);
     UseFont(cr, TFace::Body, 15);
@@ -239,8 +241,8 @@ assets::TArtImage HelpMission() {
   });
 }
 
-assets::TArtImage HelpControls() {
-  return SingleImage("scr_help2", 700, 480, [](cairo_t* cr) {
+TArtImage HelpControls() {
+  return DrawSingle("scr_help2", 700, 480, [](cairo_t* cr) {
     DrawPanel(cr, 700, 480, "CONTROLS");
     PageMark(cr, 700, 2);
     // Fly: arrow keys or W A S D.
@@ -292,8 +294,8 @@ assets::TArtImage HelpControls() {
   });
 }
 
-assets::TArtImage HelpPrizes() {
-  return SingleImage("scr_help3", 700, 480, [](cairo_t* cr) {
+TArtImage HelpPrizes() {
+  return DrawSingle("scr_help3", 700, 480, [](cairo_t* cr) {
     DrawPanel(cr, 700, 480, "PRIZES");
     PageMark(cr, 700, 3);
     UseFont(cr, TFace::Body, 13.5);
@@ -308,7 +310,7 @@ assets::TArtImage HelpPrizes() {
       double X, Y;
       const char* Title;
       const char* Text;
-      TRgb Color;
+      TRgba Color;
     };
     const TSlot slots[] = {
         {75, 178, "DOUBLE GUN", "Two shots with every trigger pull.", Rgb(0xffa030)},
@@ -331,8 +333,8 @@ assets::TArtImage HelpPrizes() {
   });
 }
 
-assets::TArtImage HelpScoring() {
-  return SingleImage("scr_help4", 700, 480, [](cairo_t* cr) {
+TArtImage HelpScoring() {
+  return DrawSingle("scr_help4", 700, 480, [](cairo_t* cr) {
     DrawPanel(cr, 700, 480, "ENEMIES & SCORING");
     PageMark(cr, 700, 4);
     // Score table.
@@ -395,8 +397,8 @@ assets::TArtImage HelpScoring() {
   });
 }
 
-assets::TArtImage HiScorePanel() {
-  return SingleImage("scr_hiscr", 650, 400, [](cairo_t* cr) {
+TArtImage HiScorePanel() {
+  return DrawSingle("scr_hiscr", 650, 400, [](cairo_t* cr) {
     DrawPanel(cr, 650, 400, "HIGH SCORES");
     UseFont(cr, TFace::Label, 16);
     const double headingBaseline = 130;
@@ -421,7 +423,7 @@ assets::TArtImage HiScorePanel() {
         cairo_fill(cr);
       }
       if (i < 3) {
-        const TRgb medal = i == 0 ? kGold : i == 1 ? Rgb(0xd0dce8) : Rgb(0xd08850);
+        const TRgba medal = i == 0 ? kGold : i == 1 ? Rgb(0xd0dce8) : Rgb(0xd08850);
         cairo_rectangle(cr, 44, y + 3, 4, 17);
         SetColor(cr, medal, 1.0);
         cairo_fill(cr);
@@ -441,8 +443,8 @@ assets::TArtImage HiScorePanel() {
   });
 }
 
-assets::TArtImage DialogPanel(const char* name, const char* headline, const char* subline, TDialogIcon icon) {
-  return SingleImage(name, 560, 360, [&](cairo_t* cr) {
+TArtImage DialogPanel(const char* name, const char* headline, const char* subline, TDialogIcon icon) {
+  return DrawSingle(name, 560, 360, [&](cairo_t* cr) {
     DrawPanel(cr, 560, 360, "");
     DialogLampFixtures(cr);
     const double size = std::string(headline).size() > 16 ? 25 : 34;
@@ -459,4 +461,4 @@ assets::TArtImage DialogPanel(const char* name, const char* headline, const char
   });
 }
 
-}  // namespace artmenu
+}  // namespace assets::artmenu

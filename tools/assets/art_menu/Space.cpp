@@ -3,39 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace artmenu {
+namespace assets::artmenu {
 
-namespace {
-
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-double SmoothStep(double a, double b, double v) {
-  const double t = Clamp01((v - a) / (b - a));
-  return t * t * (3 - 2 * t);
-}
-std::uint32_t Byte(double v) { return std::uint32_t(std::lround(Clamp01(v) * 255.0)); }
-
-}  // namespace
-
-void PaintPixels(cairo_surface_t* surface, int x0, int y0, int w, int h,
-                 const std::function<TPixel(int, int)>& shade) {
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const int sw = cairo_image_surface_get_width(surface), sh = cairo_image_surface_get_height(surface);
-  for (int py = 0; py < h; ++py) {
-    const int y = y0 + py;
-    if (y < 0 || y >= sh) continue;
-    auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
-    for (int px = 0; px < w; ++px) {
-      const int x = x0 + px;
-      if (x < 0 || x >= sw) continue;
-      const TPixel p = shade(px, py);
-      const double a = Clamp01(p.A);
-      row[x] = (Byte(a) << 24) | (Byte(p.R * a) << 16) | (Byte(p.G * a) << 8) | Byte(p.B * a);
-    }
-  }
-  cairo_surface_mark_dirty(surface);
-}
+using namespace kit;
 
 void PaintNebula(cairo_surface_t* surface, int w, int h, int periodY, std::uint32_t seed) {
   // The lattice period must be whole, so the noise scale follows the period.
@@ -45,9 +15,9 @@ void PaintNebula(cairo_surface_t* surface, int w, int h, int periodY, std::uint3
   const double cx = w / 2.0;
   PaintPixels(surface, 0, 0, w, h, [&](int x, int y) {
     const double nx = x / scale, ny = y / scale;
-    const double warp = FractalNoise(nx * 0.7 + 3.1, ny, seed + 7, 3, 0, lattice);
-    const double d1 = FractalNoise(nx + warp * 1.3, ny, seed, 5, 0, lattice);
-    const double d2 = FractalNoise(nx * 1.4 + 11.0, ny + warp, seed + 31, 5, 0, lattice);
+    const double warp = FractalNoise(TLattice::MenuArt, nx * 0.7 + 3.1, ny, seed + 7, 3, 0, lattice);
+    const double d1 = FractalNoise(TLattice::MenuArt, nx + warp * 1.3, ny, seed, 5, 0, lattice);
+    const double d2 = FractalNoise(TLattice::MenuArt, nx * 1.4 + 11.0, ny + warp, seed + 31, 5, 0, lattice);
     const double dx = (x - cx) / (w * 0.30);
     const double centre = std::exp(-dx * dx);
     const double phase = periodY > 0 ? std::sin(M_PI * y / periodY) : std::sin(M_PI * y / h);
@@ -56,8 +26,9 @@ void PaintNebula(cairo_surface_t* surface, int w, int h, int periodY, std::uint3
     const double violet = SmoothStep(0.42, 0.78, d1) * weight;
     const double teal = SmoothStep(0.48, 0.82, d2) * weight;
     const double core = SmoothStep(0.62, 0.9, d1 * 0.6 + d2 * 0.5) * weight;
-    const double dust = SmoothStep(0.55, 0.75, FractalNoise(nx * 2.0, ny * 2.0, seed + 77, 4, 0, lattice * 2));
-    TPixel p;
+    const double dust =
+        SmoothStep(0.55, 0.75, FractalNoise(TLattice::MenuArt, nx * 2.0, ny * 2.0, seed + 77, 4, 0, lattice * 2));
+    TRgba p;
     p.R = 0.010 + violet * 0.42 + teal * 0.03 + core * 0.45;
     p.G = 0.016 + violet * 0.08 + teal * 0.30 + core * 0.35;
     p.B = 0.045 + violet * 0.50 + teal * 0.42 + core * 0.40;
@@ -74,20 +45,20 @@ void PaintWisps(cairo_surface_t* surface, int w, int h, std::uint32_t seed) {
   const double scale = 170.0;
   PaintPixels(surface, 0, 0, w, h, [&](int x, int y) {
     const double nx = x / scale, ny = y / scale;
-    const double warp = FractalNoise(nx * 0.8, ny * 0.8, seed + 3, 3);
-    const double d = FractalNoise(nx + warp * 1.6, ny - warp, seed, 5);
-    const double hue = FractalNoise(nx * 0.5 + 40, ny * 0.5, seed + 9, 2);
+    const double warp = FractalNoise(TLattice::MenuArt, nx * 0.8, ny * 0.8, seed + 3, 3);
+    const double d = FractalNoise(TLattice::MenuArt, nx + warp * 1.6, ny - warp, seed, 5);
+    const double hue = FractalNoise(TLattice::MenuArt, nx * 0.5 + 40, ny * 0.5, seed + 9, 2);
     const double ex = std::min(x, w - 1 - x) / 140.0, ey = std::min(y, h - 1 - y) / 110.0;
     const double edge = SmoothStep(0.0, 1.0, std::min(ex, ey));
     const double dx = (x - w / 2.0) / (w * 0.36);
     const double centre = 0.25 + 0.75 * std::exp(-dx * dx);
     const double a = SmoothStep(0.50, 0.80, d) * 0.55 * edge * centre;
-    const TRgb c = Mix(Rgb(0x5fc8ff), Rgb(0xe070ff), SmoothStep(0.35, 0.65, hue));
-    return TPixel{c.R, c.G, c.B, a};
+    const TRgba c = Mix(Rgb(0x5fc8ff), Rgb(0xe070ff), SmoothStep(0.35, 0.65, hue));
+    return WithAlpha(c, a);
   });
 }
 
-void DrawFlareStar(cairo_t* cr, double x, double y, double size, TRgb c) {
+void DrawFlareStar(cairo_t* cr, double x, double y, double size, TRgba c) {
   RadialSpot(cr, x, y, size * 3.0, c, 0.35);
   cairo_save(cr);
   for (int k = 0; k < 2; ++k) {
@@ -109,17 +80,17 @@ void DrawFlareStar(cairo_t* cr, double x, double y, double size, TRgb c) {
 }
 
 void DrawStars(cairo_t* cr, int w, int h, int count, double centreBias, int periodY, std::uint64_t seed) {
-  TRng rng(seed);
-  const TRgb tints[4] = {Rgb(0xffffff), Rgb(0xbfdcff), Rgb(0xfff1d0), Rgb(0xd0c8ff)};
+  TMenuArtXorshift rng(seed);
+  const TRgba tints[4] = {Rgb(0xffffff), Rgb(0xbfdcff), Rgb(0xfff1d0), Rgb(0xd0c8ff)};
   for (int i = 0; i < count; ++i) {
     double x = rng.Range(0, w);
-    if (centreBias > 0 && rng.Next() < centreBias) x = w / 2.0 + (rng.Next() + rng.Next() + rng.Next() - 1.5) * w * 0.3;
+    if (centreBias > 0 && rng.Unit() < centreBias) x = w / 2.0 + (rng.Unit() + rng.Unit() + rng.Unit() - 1.5) * w * 0.3;
     const double y = rng.Range(0, h);
-    const double m = rng.Next();
+    const double m = rng.Unit();
     const double r = m < 0.8 ? rng.Range(0.35, 0.8) : m < 0.97 ? rng.Range(0.8, 1.4) : rng.Range(1.4, 2.0);
     const double alpha = rng.Range(0.35, 1.0);
-    const TRgb c = tints[rng.Below(4)];
-    const bool flare = rng.Next() < 0.012;
+    const TRgba c = tints[rng.Below(4)];
+    const bool flare = rng.Unit() < 0.012;
     for (int k = -1; k <= 1; ++k) {
       if (k != 0 && periodY <= 0) continue;
       const double yy = y + k * periodY;
@@ -139,8 +110,8 @@ void DrawStars(cairo_t* cr, int w, int h, int count, double centreBias, int peri
 namespace {
 
 struct TPlanetLook {
-  TRgb Dark, Mid, Light;
-  TRgb Atmosphere;
+  TRgba Dark, Mid, Light;
+  TRgba Atmosphere;
   int Kind;  // 0 rock, 1 bands, 2 ice, 3 lava, 4 ocean, 5 ringed bands, 6 desert, 7 toxic
 };
 
@@ -155,13 +126,13 @@ const TPlanetLook kLooks[8] = {
     {Rgb(0x1a6a58), Rgb(0x60e0a0), Rgb(0xe8ffd0), Rgb(0x90ffc0), 7},
 };
 
-TRgb Ramp(const TPlanetLook& look, double t) {
+TRgba Ramp(const TPlanetLook& look, double t) {
   t = Clamp01(t);
   return t < 0.5 ? Mix(look.Dark, look.Mid, t * 2) : Mix(look.Mid, look.Light, (t - 0.5) * 2);
 }
 
-TRgb SurfaceColor(const TPlanetLook& look, double u, double v, std::uint32_t seed) {
-  const double n = FractalNoise(u * 3 + 10, v * 3 + 10, seed, 5);
+TRgba SurfaceColor(const TPlanetLook& look, double u, double v, std::uint32_t seed) {
+  const double n = FractalNoise(TLattice::MenuArt, u * 3 + 10, v * 3 + 10, seed, 5);
   switch (look.Kind) {
     case 1:
     case 5: {
@@ -178,8 +149,8 @@ TRgb SurfaceColor(const TPlanetLook& look, double u, double v, std::uint32_t see
     }
     case 4: {
       const double land = SmoothStep(0.52, 0.56, n);
-      const double cloud = SmoothStep(0.55, 0.75, FractalNoise(u * 4 + 3, v * 6, seed + 5, 4));
-      TRgb c = Mix(Mix(look.Dark, Rgb(0x3080e0), n), Mix(look.Mid, Rgb(0xc0b070), SmoothStep(0.6, 0.75, n)), land);
+      const double cloud = SmoothStep(0.55, 0.75, FractalNoise(TLattice::MenuArt, u * 4 + 3, v * 6, seed + 5, 4));
+      TRgba c = Mix(Mix(look.Dark, Rgb(0x3080e0), n), Mix(look.Mid, Rgb(0xc0b070), SmoothStep(0.6, 0.75, n)), land);
       return Mix(c, look.Light, cloud * 0.85);
     }
     case 6: {
@@ -191,7 +162,7 @@ TRgb SurfaceColor(const TPlanetLook& look, double u, double v, std::uint32_t see
       return Ramp(look, 0.2 + swirl * 0.5 + n * 0.3);
     }
     default: {
-      const double crater = FractalNoise(u * 6, v * 6, seed + 50, 3);
+      const double crater = FractalNoise(TLattice::MenuArt, u * 6, v * 6, seed + 50, 3);
       const double pit = SmoothStep(0.62, 0.7, crater) - 0.6 * SmoothStep(0.7, 0.76, crater);
       return Ramp(look, 0.25 + n * 0.6 - pit * 0.25);
     }
@@ -241,14 +212,14 @@ void DrawPlanet(cairo_t* cr, int look, double cx, double cy, double r) {
     const double dx = (px + 0.5 - dcx) / r, dy = (py + 0.5 - dcy) / r;
     const double d2 = dx * dx + dy * dy;
     const double coverage = Clamp01((1.0 - std::sqrt(d2)) * r + 0.5);
-    if (coverage <= 0) return TPixel{};
+    if (coverage <= 0) return TRgba{0, 0, 0, 0};
     const double dz = std::sqrt(std::max(0.0, 1.0 - d2));
     const double u = std::atan2(dx, dz + 0.3), v = std::asin(std::clamp(dy, -1.0, 1.0));
-    TRgb c = SurfaceColor(L, u, v, seed);
+    TRgba c = SurfaceColor(L, u, v, seed);
     const double lambert = std::max(0.0, dx * lx + dy * ly + dz * lz);
     const double light = 0.12 + 1.05 * std::pow(lambert, 0.8);
     const double rim = std::pow(1.0 - dz, 3.0) * 0.6;
-    TPixel p;
+    TRgba p;
     p.R = std::min(1.0, c.R * light + L.Atmosphere.R * rim * lambert);
     p.G = std::min(1.0, c.G * light + L.Atmosphere.G * rim * lambert);
     p.B = std::min(1.0, c.B * light + L.Atmosphere.B * rim * lambert);
@@ -267,4 +238,4 @@ void DrawPlanet(cairo_t* cr, int look, double cx, double cy, double r) {
   if (L.Kind == 5) DrawRing(cr, cx, cy, r, true);
 }
 
-}  // namespace artmenu
+}  // namespace assets::artmenu

@@ -2,21 +2,24 @@
 
 #include <cmath>
 
-namespace artmenu {
+namespace assets::artmenu {
+
+using namespace kit;
 
 using namespace palette;
 
-void DrawButton(cairo_t* cr, int w, int h, const std::string& label, TButtonState state, TRgb accent, double fontSize) {
+void DrawButton(cairo_t* cr, int w, int h, const std::string& label, TButtonState state, TRgba accent,
+                double fontSize) {
   const bool hover = state == TButtonState::Hover;
   const double m = 3.5, cut = h * 0.32;
   const double x = m, y = m, bw = w - 2 * m, bh = h - 2 * m;
   if (hover) {
-    Glow(cr, 6, accent, 0.9, [&](cairo_t* g) {
+    ShapeGlow(cr, 6, accent, 0.9, [&](cairo_t* g) {
       ChamferPath(g, x, y, bw, bh, cut);
       cairo_fill(g);
     });
   } else {
-    Glow(cr, 4, Rgb(0x000000), 0.8, [&](cairo_t* g) {
+    ShapeGlow(cr, 4, Rgb(0x000000), 0.8, [&](cairo_t* g) {
       ChamferPath(g, x, y + 1, bw, bh, cut);
       cairo_fill(g);
     });
@@ -55,13 +58,8 @@ void DrawButton(cairo_t* cr, int w, int h, const std::string& label, TButtonStat
   SetColor(cr, hover ? accent : Mix(accent, CyanDim, 0.5), hover ? 1.0 : 0.7);
   cairo_fill(cr);
   // Top sheen.
-  cairo_pattern_t* sheen = cairo_pattern_create_linear(0, y, 0, y + bh * 0.5);
-  AddStop(sheen, 0, Rgb(0xffffff), hover ? 0.22 : 0.12);
-  AddStop(sheen, 1, Rgb(0xffffff), 0);
   cairo_rectangle(cr, x, y, bw, bh * 0.5);
-  cairo_set_source(cr, sheen);
-  cairo_fill(cr);
-  cairo_pattern_destroy(sheen);
+  FillLinear(cr, 0, y, 0, y + bh * 0.5, {{0, Rgb(0xffffff), hover ? 0.22 : 0.12}, {1, Rgb(0xffffff), 0}});
   cairo_restore(cr);
   // Border.
   ChamferPath(cr, x + 0.75, y + 0.75, bw - 1.5, bh - 1.5, cut - 0.3);
@@ -81,7 +79,7 @@ void DrawButton(cairo_t* cr, int w, int h, const std::string& label, TButtonStat
   const double cx = x + 4 + bw / 2;
   cairo_new_path(cr);
   if (hover) {
-    Glow(cr, 5, accent, 0.9, [&](cairo_t* g) {
+    ShapeGlow(cr, 5, accent, 0.9, [&](cairo_t* g) {
       UseFont(g, TFace::Label, fontSize);
       TextPathCentered(g, label, cx, baseline, tracking);
       cairo_fill(g);
@@ -95,28 +93,22 @@ void DrawButton(cairo_t* cr, int w, int h, const std::string& label, TButtonStat
   cairo_fill(cr);
 }
 
-assets::TArtImage ButtonImage(const std::string& name, int w, int h, const std::string& label, TRgb accent,
+TArtImage ButtonImage(const std::string& name, int w, int h, const std::string& label, TRgba accent,
                               double fontSize) {
-  return SheetImage(name, w, h, 2, 2, [&](cairo_t* cr, int i) {
+  return DrawSheet(name, w, h, 2, 2, [&](cairo_t* cr, int i) {
     DrawButton(cr, w, h, label, i == 0 ? TButtonState::Normal : TButtonState::Hover, accent, fontSize);
   });
 }
 
-void DrawToggle(cairo_t* cr, int w, int h, const std::string& label, TRgb lamp, bool lit) {
+void DrawToggle(cairo_t* cr, int w, int h, const std::string& label, TRgba lamp, bool lit) {
   const double m = 3.5;
   const double x = m, y = m, bw = w - 2 * m, bh = h - 2 * m;
-  Glow(cr, 4, Rgb(0x000000), 0.8, [&](cairo_t* g) {
+  ShapeGlow(cr, 4, Rgb(0x000000), 0.8, [&](cairo_t* g) {
     RoundRectPath(g, x, y + 1, bw, bh, 7);
     cairo_fill(g);
   });
-  cairo_pattern_t* body = cairo_pattern_create_linear(0, y, 0, y + bh);
-  AddStop(body, 0, Rgb(0x2a4a70));
-  AddStop(body, 0.5, Rgb(0x16314f));
-  AddStop(body, 1, Rgb(0x0c1c33));
   RoundRectPath(cr, x, y, bw, bh, 7);
-  cairo_set_source(cr, body);
-  cairo_fill(cr);
-  cairo_pattern_destroy(body);
+  FillLinear(cr, 0, y, 0, y + bh, {{0, Rgb(0x2a4a70)}, {0.5, Rgb(0x16314f)}, {1, Rgb(0x0c1c33)}});
   RoundRectPath(cr, x + 0.75, y + 0.75, bw - 1.5, bh - 1.5, 6.5);
   cairo_set_line_width(cr, 1.5);
   SetColor(cr, Mix(CyanDim, Steel, 0.3), 1.0);
@@ -125,7 +117,7 @@ void DrawToggle(cairo_t* cr, int w, int h, const std::string& label, TRgb lamp, 
   const double lr = bh * 0.22, lcx = x + 8 + lr + 2, lcy = y + bh / 2;
   DrawLampSocket(cr, lcx, lcy, lr + 2);
   if (lit) {
-    Glow(cr, 6, lamp, 1.0, [&](cairo_t* g) {
+    ShapeGlow(cr, 6, lamp, 1.0, [&](cairo_t* g) {
       cairo_arc(g, lcx, lcy, lr, 0, 2 * M_PI);
       cairo_fill(g);
     });
@@ -163,13 +155,8 @@ void DrawRecess(cairo_t* cr, double x, double y, double w, double h, double r) {
   cairo_save(cr);
   RoundRectPath(cr, x, y, w, h, r);
   cairo_clip(cr);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + 8);
-  AddStop(p, 0, Rgb(0x000000), 0.7);
-  AddStop(p, 1, Rgb(0x000000), 0);
   cairo_rectangle(cr, x, y, w, 8);
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(cr, 0, y, 0, y + 8, {{0, Rgb(0x000000), 0.7}, {1, Rgb(0x000000), 0}});
   cairo_restore(cr);
   RoundRectPath(cr, x - 0.5, y - 0.5, w + 1, h + 1, r + 0.5);
   cairo_set_line_width(cr, 1);
@@ -182,24 +169,13 @@ void DrawRecess(cairo_t* cr, double x, double y, double w, double h, double r) {
 }
 
 void DrawLampSocket(cairo_t* cr, double cx, double cy, double r) {
-  cairo_pattern_t* ring = cairo_pattern_create_linear(cx - r, cy - r, cx + r, cy + r);
-  AddStop(ring, 0, Rgb(0xb8cce0));
-  AddStop(ring, 0.5, Rgb(0x56708f));
-  AddStop(ring, 1, Rgb(0x1c2a3c));
   cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-  cairo_set_source(cr, ring);
-  cairo_fill(cr);
-  cairo_pattern_destroy(ring);
-  cairo_pattern_t* lens = cairo_pattern_create_radial(cx - r * 0.2, cy - r * 0.2, 0, cx, cy, r * 0.75);
-  AddStop(lens, 0, Rgb(0x33465e));
-  AddStop(lens, 1, Rgb(0x060c16));
+  FillLinear(cr, cx - r, cy - r, cx + r, cy + r, {{0, Rgb(0xb8cce0)}, {0.5, Rgb(0x56708f)}, {1, Rgb(0x1c2a3c)}});
   cairo_arc(cr, cx, cy, r * 0.72, 0, 2 * M_PI);
-  cairo_set_source(cr, lens);
-  cairo_fill(cr);
-  cairo_pattern_destroy(lens);
+  FillRadial(cr, cx - r * 0.2, cy - r * 0.2, 0, cx, cy, r * 0.75, {{0, Rgb(0x33465e)}, {1, Rgb(0x060c16)}});
 }
 
-void DrawBrackets(cairo_t* cr, double x, double y, double w, double h, double len, TRgb c, double alpha) {
+void DrawBrackets(cairo_t* cr, double x, double y, double w, double h, double len, TRgba c, double alpha) {
   cairo_set_line_width(cr, 2);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
   const double xs[2] = {x, x + w}, ys[2] = {y, y + h};
@@ -217,38 +193,21 @@ void DrawBrackets(cairo_t* cr, double x, double y, double w, double h, double le
 }
 
 void DrawRivet(cairo_t* cr, double x, double y) {
-  cairo_pattern_t* p = cairo_pattern_create_radial(x - 1, y - 1, 0, x, y, 3);
-  AddStop(p, 0, Rgb(0xdfe8f2));
-  AddStop(p, 0.6, Rgb(0x6a809a));
-  AddStop(p, 1, Rgb(0x1a2434));
   cairo_arc(cr, x, y, 2.6, 0, 2 * M_PI);
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillRadial(cr, x - 1, y - 1, 0, x, y, 3, {{0, Rgb(0xdfe8f2)}, {0.6, Rgb(0x6a809a)}, {1, Rgb(0x1a2434)}});
 }
 
-void DrawDivider(cairo_t* cr, double x, double y, double w, TRgb c) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(x, 0, x + w, 0);
-  AddStop(p, 0, c, 0);
-  AddStop(p, 0.5, c, 0.9);
-  AddStop(p, 1, c, 0);
+void DrawDivider(cairo_t* cr, double x, double y, double w, TRgba c) {
   cairo_rectangle(cr, x, y, w, 1.5);
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(cr, x, 0, x + w, 0, {{0, c, 0}, {0.5, c, 0.9}, {1, c, 0}});
 }
 
 void DrawPanel(cairo_t* cr, int w, int h, const std::string& title) {
   const double m = 2, cut = 20;
   const double x = m, y = m, pw = w - 2 * m, ph = h - 2 * m;
   // Body.
-  cairo_pattern_t* body = cairo_pattern_create_linear(0, y, 0, y + ph);
-  AddStop(body, 0, PanelTop);
-  AddStop(body, 1, PanelBottom);
   OctPath(cr, x, y, pw, ph, cut);
-  cairo_set_source(cr, body);
-  cairo_fill(cr);
-  cairo_pattern_destroy(body);
+  FillLinear(cr, 0, y, 0, y + ph, {{0, PanelTop}, {1, PanelBottom}});
   // Faint grid texture.
   cairo_save(cr);
   OctPath(cr, x, y, pw, ph, cut);
@@ -266,13 +225,8 @@ void DrawPanel(cairo_t* cr, int w, int h, const std::string& title) {
   cairo_pattern_destroy(light);
   // Title bar.
   if (!title.empty()) {
-    cairo_pattern_t* bar = cairo_pattern_create_linear(0, y, 0, y + 54);
-    AddStop(bar, 0, Rgb(0x24446c));
-    AddStop(bar, 1, Rgb(0x112642));
     cairo_rectangle(cr, x, y, pw, 54);
-    cairo_set_source(cr, bar);
-    cairo_fill(cr);
-    cairo_pattern_destroy(bar);
+    FillLinear(cr, 0, y, 0, y + 54, {{0, Rgb(0x24446c)}, {1, Rgb(0x112642)}});
     DrawDivider(cr, x, y + 54, pw, Cyan);
   }
   cairo_restore(cr);
@@ -320,23 +274,18 @@ void DrawPanel(cairo_t* cr, int w, int h, const std::string& title) {
   if (!title.empty()) DrawHeadline(cr, title, w / 2.0, y + 39, 28, Cyan, 3);
 }
 
-void DrawHeadline(cairo_t* cr, const std::string& text, double cx, double baseline, double size, TRgb glow,
+void DrawHeadline(cairo_t* cr, const std::string& text, double cx, double baseline, double size, TRgba glow,
                   double tracking) {
   UseFont(cr, TFace::Title, size);
-  Glow(cr, size * 0.3, glow, 0.85, [&](cairo_t* g) {
+  ShapeGlow(cr, size * 0.3, glow, 0.85, [&](cairo_t* g) {
     UseFont(g, TFace::Title, size);
     TextPathCentered(g, text, cx, baseline, tracking);
     cairo_fill(g);
   });
   cairo_new_path(cr);
   TextPathCentered(cr, text, cx, baseline, tracking);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, baseline - size * 0.75, 0, baseline);
-  AddStop(p, 0, Rgb(0xffffff));
-  AddStop(p, 0.55, Mix(Rgb(0xffffff), glow, 0.25));
-  AddStop(p, 1, Mix(Rgb(0xffffff), glow, 0.6));
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(cr, 0, baseline - size * 0.75, 0, baseline,
+             {{0, Rgb(0xffffff)}, {0.55, Mix(Rgb(0xffffff), glow, 0.25)}, {1, Mix(Rgb(0xffffff), glow, 0.6)}});
 }
 
 void DrawTitleLettering(cairo_t* cr, double cx, double baseline, double size) {
@@ -348,7 +297,7 @@ void DrawTitleLettering(cairo_t* cr, double cx, double baseline, double size) {
     TextPathCentered(g, name, cx, baseline, tracking);
   };
   // Outer glow, then a dark extruded edge, then the chrome face.
-  Glow(cr, size * 0.22, Cyan, 0.95, [&](cairo_t* g) {
+  ShapeGlow(cr, size * 0.22, Cyan, 0.95, [&](cairo_t* g) {
     path(g);
     cairo_set_line_width(g, size * 0.06);
     cairo_stroke_preserve(g);
@@ -366,40 +315,28 @@ void DrawTitleLettering(cairo_t* cr, double cx, double baseline, double size) {
     cairo_fill(cr);
   }
   path(cr);
-  cairo_pattern_t* chrome = cairo_pattern_create_linear(0, baseline - size * 0.72, 0, baseline);
-  AddStop(chrome, 0.0, Rgb(0xffffff));
-  AddStop(chrome, 0.35, Rgb(0xcfe8ff));
-  AddStop(chrome, 0.5, Rgb(0x5d8fc4));
-  AddStop(chrome, 0.53, Rgb(0x26507e));
-  AddStop(chrome, 0.75, Rgb(0x6fb6e8));
-  AddStop(chrome, 1.0, Rgb(0xd8f4ff));
-  cairo_set_source(cr, chrome);
-  cairo_fill_preserve(cr);
-  cairo_pattern_destroy(chrome);
+  FillLinear(cr, 0, baseline - size * 0.72, 0, baseline,
+             {{0.0, Rgb(0xffffff)},
+              {0.35, Rgb(0xcfe8ff)},
+              {0.5, Rgb(0x5d8fc4)},
+              {0.53, Rgb(0x26507e)},
+              {0.75, Rgb(0x6fb6e8)},
+              {1.0, Rgb(0xd8f4ff)}},
+             true);
   cairo_set_line_width(cr, size * 0.018);
   SetColor(cr, Rgb(0xe8f8ff), 0.9);
   cairo_stroke(cr);
 }
 
 void DrawKeyCap(cairo_t* cr, double x, double y, double w, double h, const std::string& label) {
-  Glow(cr, 3, Rgb(0x000000), 0.7, [&](cairo_t* g) {
+  ShapeGlow(cr, 3, Rgb(0x000000), 0.7, [&](cairo_t* g) {
     RoundRectPath(g, x, y + 2, w, h, 5);
     cairo_fill(g);
   });
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
-  AddStop(p, 0, Rgb(0x4d6c92));
-  AddStop(p, 1, Rgb(0x1d3350));
   RoundRectPath(cr, x, y, w, h, 5);
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  FillLinear(cr, 0, y, 0, y + h, {{0, Rgb(0x4d6c92)}, {1, Rgb(0x1d3350)}});
   RoundRectPath(cr, x + 3, y + 2, w - 6, h - 7, 4);
-  cairo_pattern_t* top = cairo_pattern_create_linear(0, y, 0, y + h);
-  AddStop(top, 0, Rgb(0x5e82ad));
-  AddStop(top, 1, Rgb(0x2b4a70));
-  cairo_set_source(cr, top);
-  cairo_fill(cr);
-  cairo_pattern_destroy(top);
+  FillLinear(cr, 0, y, 0, y + h, {{0, Rgb(0x5e82ad)}, {1, Rgb(0x2b4a70)}});
   RoundRectPath(cr, x + 0.5, y + 0.5, w - 1, h - 1, 5);
   cairo_set_line_width(cr, 1);
   SetColor(cr, Cyan, 0.6);
@@ -408,4 +345,4 @@ void DrawKeyCap(cairo_t* cr, double x, double y, double w, double h, const std::
   ShowTextCentered(cr, label, x + w / 2, y + h / 2 + 3.5, Text);
 }
 
-}  // namespace artmenu
+}  // namespace assets::artmenu

@@ -1,37 +1,23 @@
-// The menu look: palette, buttons, toggles, panels, lamp housings and title lettering.
+// The menu look: buttons, toggles, panels, lamp housings and title lettering.
 #pragma once
 #include <cairo.h>
 
 #include <string>
 
-#include "art_menu/Kit.h"
+#include "kit/Kit.h"
 
-namespace artmenu {
-
-namespace palette {
-inline const TRgb Deep = Rgb(0x050b18);
-inline const TRgb PanelTop = Rgb(0x15294a);
-inline const TRgb PanelBottom = Rgb(0x0a1629);
-inline const TRgb Steel = Rgb(0x6f89ab);
-inline const TRgb SteelDark = Rgb(0x2a3a52);
-inline const TRgb Cyan = Rgb(0x3fd2ff);
-inline const TRgb CyanDim = Rgb(0x2383b8);
-inline const TRgb Amber = Rgb(0xffb23c);
-inline const TRgb Text = Rgb(0xe6f4ff);
-inline const TRgb TextSoft = Rgb(0xa9c6df);
-inline const TRgb Green = Rgb(0x52f08a);
-inline const TRgb Red = Rgb(0xff4a4a);
-}  // namespace palette
+namespace assets::artmenu {
 
 enum class TButtonState { Normal, Hover };
 
 // A chamfered command button filling the tile (w x h), label baked in.
-void DrawButton(cairo_t* cr, int w, int h, const std::string& label, TButtonState state, TRgb accent, double fontSize);
+void DrawButton(cairo_t* cr, int w, int h, const std::string& label, TButtonState state, kit::TRgba accent,
+                double fontSize);
 // Two tiles: normal, hover.
-assets::TArtImage ButtonImage(const std::string& name, int w, int h, const std::string& label, TRgb accent,
+TArtImage ButtonImage(const std::string& name, int w, int h, const std::string& label, kit::TRgba accent,
                               double fontSize);
 // A toggle plate showing a state label and a lamp (lit in accent colour).
-void DrawToggle(cairo_t* cr, int w, int h, const std::string& label, TRgb lamp, bool lit);
+void DrawToggle(cairo_t* cr, int w, int h, const std::string& label, kit::TRgba lamp, bool lit);
 
 // An opaque panel of w x h with a title bar; returns nothing, draws into cr at (0, 0).
 void DrawPanel(cairo_t* cr, int w, int h, const std::string& title);
@@ -40,17 +26,17 @@ void DrawRecess(cairo_t* cr, double x, double y, double w, double h, double r);
 // A lamp socket (ring with a dark lens) centred on (cx, cy).
 void DrawLampSocket(cairo_t* cr, double cx, double cy, double r);
 // Thin cyan corner brackets around a rectangle.
-void DrawBrackets(cairo_t* cr, double x, double y, double w, double h, double len, TRgb c, double alpha);
+void DrawBrackets(cairo_t* cr, double x, double y, double w, double h, double len, kit::TRgba c, double alpha);
 // Glowing headline lettering, centred.
-void DrawHeadline(cairo_t* cr, const std::string& text, double cx, double baseline, double size, TRgb glow,
+void DrawHeadline(cairo_t* cr, const std::string& text, double cx, double baseline, double size, kit::TRgba glow,
                   double tracking = 2);
 // The game's name as chrome lettering, centred on cx.
 void DrawTitleLettering(cairo_t* cr, double cx, double baseline, double size);
 // A horizontal divider with a bright centre.
-void DrawDivider(cairo_t* cr, double x, double y, double w, TRgb c);
+void DrawDivider(cairo_t* cr, double x, double y, double w, kit::TRgba c);
 // A small rivet.
 void DrawRivet(cairo_t* cr, double x, double y);
 // A keyboard key cap with a label.
 void DrawKeyCap(cairo_t* cr, double x, double y, double w, double h, const std::string& label);
 
-}  // namespace artmenu
+}  // namespace assets::artmenu

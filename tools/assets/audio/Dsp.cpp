@@ -39,6 +39,12 @@ double TOnePole::Low(double x, double cutoffHz, double rate) {
 
 double TOnePole::High(double x, double cutoffHz, double rate) { return x - Low(x, cutoffHz, rate); }
 
+TBuffer Render(double seconds, double rate, const std::function<double(double t)>& voice) {
+  TBuffer out(static_cast<size_t>(seconds * rate));
+  for (size_t i = 0; i < out.size(); ++i) out[i] = voice(static_cast<double>(i) / rate);
+  return out;
+}
+
 double PolyBlep(double t, double dt) {
   if (t < dt) {
     t /= dt;

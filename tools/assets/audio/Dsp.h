@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace assets::audio {
@@ -11,7 +12,7 @@ using TBuffer = std::vector<double>;
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Seeded xorshift noise; the only randomness the generator uses.
+// Seeded xorshift32 generator: the randomness of every synthesised sound and instrument.
 class TNoise {
  public:
   explicit TNoise(uint32_t seed) : State(seed ? seed : 0x9E3779B9u) {}
@@ -47,6 +48,9 @@ class TOnePole {
 double PolyBlep(double phase, double increment);
 double SawBlep(double phase, double increment);
 double SquareBlep(double phase, double increment, double width);
+
+// seconds of sound at rate whose sample i is voice(i / rate), the time in seconds.
+TBuffer Render(double seconds, double rate, const std::function<double(double t)>& voice);
 
 // Exponential decay with the given time constant, at time t seconds.
 double Decay(double t, double tau);

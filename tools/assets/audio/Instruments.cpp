@@ -53,6 +53,13 @@ double Square(const TLoopTone& tone, size_t i, int64_t cycles, int64_t offset, d
   return SquareBlep(tone.Phase(i, cycles, offset), tone.Increment(cycles), width);
 }
 
+// The looped sample whose sample i is voice(i).
+TSynthSample LoopedVoice(const TLoopTone& tone, const std::function<double(size_t i)>& voice) {
+  TBuffer out(tone.Total());
+  for (size_t i = 0; i < out.size(); ++i) out[i] = voice(i);
+  return tone.Finish(std::move(out));
+}
+
 TSynthSample OneShot(TBuffer data, double rate, double baseHz) {
   TSynthSample s;
   s.Rate = rate;
@@ -73,117 +80,99 @@ TSynthSample Drum(TBuffer data, double rate) {
 TSynthSample Pad() {
   const TLoopTone tone(32000, 0.25, 1.5, NoteHz(48), 2);
   TSvf f1, f2;
-  TBuffer out(tone.Total());
-  for (size_t i = 0; i < out.size(); ++i) {
+  return LoopedVoice(tone, [&](size_t i) {
     double raw = 0;
     for (int d = -3; d <= 3; ++d) raw += Saw(tone, i, tone.BaseCycles + d, (d + 3) * 7919);
     raw = raw / 7.0 + 0.5 * std::sin(2 * kPi * tone.Phase(i, tone.BaseCycles / 2, 0));
     const double cutoff = 1200.0 * (1.0 + 0.25 * tone.Lfo(i, 1));
-    out[i] = f2.Process(f1.Process(raw, cutoff, 0.6, tone.Rate).Low, cutoff, 0.6, tone.Rate).Low;
-  }
-  return tone.Finish(std::move(out));
+    return f2.Process(f1.Process(raw, cutoff, 0.6, tone.Rate).Low, cutoff, 0.6, tone.Rate).Low;
+  });
 }
 
 TSynthSample Strings() {
   const TLoopTone tone(32000, 0.25, 1.5, NoteHz(48), 1);
   TSvf low;
   TOnePole high;
-  TBuffer out(tone.Total());
-  for (size_t i = 0; i < out.size(); ++i) {
+  return LoopedVoice(tone, [&](size_t i) {
     double raw = 0;
     for (int d = -2; d <= 2; ++d) raw += Saw(tone, i, tone.BaseCycles + 2 * d, (d + 2) * 6133);
-    out[i] = high.High(low.Process(raw / 5.0, 3000, 0.7, tone.Rate).Low, 200, tone.Rate);
-  }
-  return tone.Finish(std::move(out));
+    return high.High(low.Process(raw / 5.0, 3000, 0.7, tone.Rate).Low, 200, tone.Rate);
+  });
 }
 
 TSynthSample Lead() {
   const TLoopTone tone(32000, 0.1, 1.0, NoteHz(48), 1);
+  const int64_t k = tone.BaseCycles;
   TSvf low;
-  TBuffer out(tone.Total());
-  for (size_t i = 0; i < out.size(); ++i) {
-    const int64_t k = tone.BaseCycles;
+  return LoopedVoice(tone, [&](size_t i) {
     const double raw = 0.4 * Saw(tone, i, k, 0) + 0.4 * Saw(tone, i, k + 2, 12345) + 0.3 * Square(tone, i, k, 777, 0.5);
-    out[i] = low.Process(raw, 4000, 0.9, tone.Rate).Low;
-  }
-  return tone.Finish(std::move(out));
+    return low.Process(raw, 4000, 0.9, tone.Rate).Low;
+  });
 }
 
 TSynthSample SquareLead() {
   const TLoopTone tone(32000, 0.1, 1.0, NoteHz(48), 1);
+  const int64_t k = tone.BaseCycles;
   TSvf low;
-  TBuffer out(tone.Total());
-  for (size_t i = 0; i < out.size(); ++i) {
-    const int64_t k = tone.BaseCycles;
+  return LoopedVoice(tone, [&](size_t i) {
     const double raw = 0.6 * Square(tone, i, k, 0, 0.3) + 0.4 * Square(tone, i, k + 1, 4321, 0.5);
-    out[i] = low.Process(raw, 5000, 0.8, tone.Rate).Low;
-  }
-  return tone.Finish(std::move(out));
+    return low.Process(raw, 5000, 0.8, tone.Rate).Low;
+  });
 }
 
 TSynthSample Bass() {
   const TLoopTone tone(22050, 0.1, 1.0, NoteHz(24), 1);
+  const int64_t k = tone.BaseCycles;
   TSvf low;
-  TBuffer out(tone.Total());
-  for (size_t i = 0; i < out.size(); ++i) {
-    const int64_t k = tone.BaseCycles;
+  return LoopedVoice(tone, [&](size_t i) {
     const double raw = 0.7 * Saw(tone, i, k, 0) + 0.4 * Square(tone, i, k, 0, 0.5);
-    out[i] = std::tanh(1.5 * low.Process(raw, 650, 1.3, tone.Rate).Low);
-  }
-  return tone.Finish(std::move(out));
+    return std::tanh(1.5 * low.Process(raw, 650, 1.3, tone.Rate).Low);
+  });
 }
 
 TSynthSample SubBass() {
   const TLoopTone tone(22050, 0.05, 0.5, NoteHz(24), 1);
-  TBuffer out(tone.Total());
-  for (size_t i = 0; i < out.size(); ++i) {
-    const int64_t k = tone.BaseCycles;
-    out[i] = std::sin(2 * kPi * tone.Phase(i, k, 0)) + 0.2 * std::sin(2 * kPi * tone.Phase(i, 2 * k, 0)) +
-             0.08 * std::sin(2 * kPi * tone.Phase(i, 3 * k, 0));
-  }
-  return tone.Finish(std::move(out));
+  const int64_t k = tone.BaseCycles;
+  return LoopedVoice(tone, [&](size_t i) {
+    return std::sin(2 * kPi * tone.Phase(i, k, 0)) + 0.2 * std::sin(2 * kPi * tone.Phase(i, 2 * k, 0)) +
+           0.08 * std::sin(2 * kPi * tone.Phase(i, 3 * k, 0));
+  });
 }
 
 TSynthSample Pluck() {
   const double rate = 32000, hz = NoteHz(48);
   TSvf low;
-  TBuffer out(static_cast<size_t>(1.2 * rate));
   double p1 = 0, p2 = 0.5;
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
+  TBuffer out = Render(1.2, rate, [&](double t) {
     const double i1 = hz * 0.997 / rate, i2 = hz * 1.003 / rate;
     p1 += i1;
     p2 += i2;
     p1 -= std::floor(p1);
     p2 -= std::floor(p2);
     const double raw = 0.5 * SawBlep(p1, i1) + 0.5 * SawBlep(p2, i2);
-    out[i] = low.Process(raw, 300.0 + 5000.0 * Decay(t, 0.08), 1.0, rate).Low * AttackDecay(t, 0.002, 0.35);
-  }
+    return low.Process(raw, 300.0 + 5000.0 * Decay(t, 0.08), 1.0, rate).Low * AttackDecay(t, 0.002, 0.35);
+  });
   return OneShot(std::move(out), rate, hz);
 }
 
 TSynthSample Bell() {
   const double rate = 32000, hz = NoteHz(60);
-  TBuffer out(static_cast<size_t>(2.5 * rate));
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
+  TBuffer out = Render(2.5, rate, [&](double t) {
     const double bright = std::sin(2 * kPi * hz * t + 3.0 * Decay(t, 0.4) * std::sin(2 * kPi * hz * 3.5 * t));
     const double warm = std::sin(2 * kPi * hz * t + 1.0 * Decay(t, 0.8) * std::sin(2 * kPi * hz * t));
-    out[i] = (0.6 * bright + 0.5 * warm) * AttackDecay(t, 0.002, 0.9);
-  }
+    return (0.6 * bright + 0.5 * warm) * AttackDecay(t, 0.002, 0.9);
+  });
   return OneShot(std::move(out), rate, hz);
 }
 
 TSynthSample ElectricPiano() {
   const double rate = 32000, hz = NoteHz(48);
-  TBuffer out(static_cast<size_t>(2.5 * rate));
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
+  TBuffer out = Render(2.5, rate, [&](double t) {
     const double index = 1.8 * Decay(t, 0.5) + 0.2;
     const double body = std::sin(2 * kPi * hz * t + index * std::sin(2 * kPi * hz * t));
     const double tine = std::sin(2 * kPi * hz * 14.0 * t) * Decay(t, 0.02) * 0.25;
-    out[i] = (body * (0.7 * Decay(t, 1.1) + 0.3 * Decay(t, 0.15)) + tine) * std::min(1.0, t / 0.002);
-  }
+    return (body * (0.7 * Decay(t, 1.1) + 0.3 * Decay(t, 0.15)) + tine) * std::min(1.0, t / 0.002);
+  });
   return OneShot(std::move(out), rate, hz);
 }
 
@@ -191,14 +180,12 @@ TSynthSample Kick() {
   const double rate = 44100;
   TNoise noise(11);
   TOnePole click;
-  TBuffer out(static_cast<size_t>(0.45 * rate));
   double phase = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
+  TBuffer out = Render(0.45, rate, [&](double t) {
     phase += (45.0 + 120.0 * Decay(t, 0.045)) / rate;
     const double body = std::sin(2 * kPi * phase) * AttackDecay(t, 0.001, 0.2);
-    out[i] = body + click.High(noise.White(), 2000, rate) * Decay(t, 0.002) * 0.3;
-  }
+    return body + click.High(noise.White(), 2000, rate) * Decay(t, 0.002) * 0.3;
+  });
   Saturate(out, 1.5);
   return Drum(std::move(out), rate);
 }
@@ -207,13 +194,11 @@ TSynthSample Snare() {
   const double rate = 44100;
   TNoise noise(12);
   TSvf band;
-  TBuffer out(static_cast<size_t>(0.3 * rate));
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
+  TBuffer out = Render(0.3, rate, [&](double t) {
     const double tone = (std::sin(2 * kPi * 180 * t) + 0.5 * std::sin(2 * kPi * 330 * t)) * Decay(t, 0.05);
     const double rattle = band.Process(noise.White(), 4000, 0.5, rate).Band * Decay(t, 0.09);
-    out[i] = (0.6 * tone + 1.2 * rattle) * std::min(1.0, t / 0.0005);
-  }
+    return (0.6 * tone + 1.2 * rattle) * std::min(1.0, t / 0.0005);
+  });
   Saturate(out, 1.3);
   return Drum(std::move(out), rate);
 }
@@ -222,13 +207,11 @@ TSynthSample Clap() {
   const double rate = 44100;
   TNoise noise(13);
   TSvf band;
-  TBuffer out(static_cast<size_t>(0.35 * rate));
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
+  TBuffer out = Render(0.35, rate, [&](double t) {
     double level = Decay(t - 0.03, 0.08) * (t >= 0.03 ? 1.0 : 0.0);
     for (int k = 0; k < 3; ++k) level += Decay(t - 0.01 * k, 0.004) * (t >= 0.01 * k ? 1.0 : 0.0);
-    out[i] = band.Process(noise.White(), 1100, 1.5, rate).Band * level;
-  }
+    return band.Process(noise.White(), 1100, 1.5, rate).Band * level;
+  });
   return Drum(std::move(out), rate);
 }
 
@@ -237,16 +220,13 @@ TBuffer Metal(double seconds, double rate, double tau, uint32_t seed) {
   const double freqs[6] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
   TNoise noise(seed);
   TSvf band, high;
-  TBuffer out(static_cast<size_t>(seconds * rate));
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
+  return Render(seconds, rate, [&](double t) {
     double sq = 0;
     for (double f : freqs) sq += std::fmod(f * 1.7 * t, 1.0) < 0.5 ? 1.0 : -1.0;
     const double shimmer = band.Process(sq / 6.0, 10000, 1.2, rate).Band;
     const double hiss = high.Process(noise.White(), 7000, 0.7, rate).High;
-    out[i] = (0.6 * shimmer + 0.5 * hiss) * AttackDecay(t, 0.0005, tau);
-  }
-  return out;
+    return (0.6 * shimmer + 0.5 * hiss) * AttackDecay(t, 0.0005, tau);
+  });
 }
 
 TSynthSample ClosedHat() { return Drum(Metal(0.12, 44100, 0.03, 14), 44100); }
@@ -255,13 +235,11 @@ TSynthSample Crash() { return Drum(Metal(2.0, 44100, 0.7, 16), 44100); }
 
 TSynthSample Tom() {
   const double rate = 44100;
-  TBuffer out(static_cast<size_t>(0.5 * rate));
   double phase = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = static_cast<double>(i) / rate;
+  TBuffer out = Render(0.5, rate, [&](double t) {
     phase += (95.0 + 90.0 * Decay(t, 0.08)) / rate;
-    out[i] = std::sin(2 * kPi * phase) * AttackDecay(t, 0.001, 0.15);
-  }
+    return std::sin(2 * kPi * phase) * AttackDecay(t, 0.001, 0.15);
+  });
   return Drum(std::move(out), rate);
 }
 

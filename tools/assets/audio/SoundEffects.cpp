@@ -30,44 +30,36 @@ double Step(double& phase, double hz) {
 TBuffer Crackle(uint32_t seed, double seconds, double density, double densityTau, double centreHz) {
   TNoise noise(seed);
   TSvf filter;
-  TBuffer out = Silence(seconds);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double p = density * Decay(Time(i), densityTau);
+  return Render(seconds, R, [&](double t) {
+    const double p = density * Decay(t, densityTau);
     const double impulse = noise.Uniform(0, 1) < p ? noise.White() * 4.0 : 0.0;
-    out[i] = filter.Process(impulse, centreHz, 2.0, R).Band;
-  }
-  return out;
+    return filter.Process(impulse, centreHz, 2.0, R).Band;
+  });
 }
 
 // A struck metal piece: a few inharmonic partials with their own decays.
 TBuffer MetalPing(double baseHz, double tau, double seconds) {
   const double ratios[4] = {1.0, 1.47, 2.09, 2.56};
   const double amps[4] = {1.0, 0.7, 0.5, 0.3};
-  TBuffer out = Silence(seconds);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = Time(i);
+  return Render(seconds, R, [&](double t) {
     double s = 0;
     for (int k = 0; k < 4; ++k) s += amps[k] * std::sin(2 * kPi * baseHz * ratios[k] * t) * Decay(t, tau / (1.0 + 0.4 * k));
-    out[i] = s * std::min(1.0, t / 0.0005);
-  }
-  return out;
+    return s * std::min(1.0, t / 0.0005);
+  });
 }
 
 // Noise blast with a lowpass closing over time plus a falling sub thump: the body of an explosion.
 TBuffer Blast(uint32_t seed, double seconds, double openHz, double closeTau, double bodyTau, double thumpHz, double thumpTau) {
   TNoise noise(seed);
   TSvf filter;
-  TBuffer out = Silence(seconds);
   double phase = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = Time(i);
+  return Render(seconds, R, [&](double t) {
     const double cutoff = 120.0 + openHz * Decay(t, closeTau);
     const double body = filter.Process(noise.White(), cutoff, 0.8, R).Low * AttackDecay(t, 0.004, bodyTau);
     Step(phase, 35.0 + thumpHz * Decay(t, thumpTau * 0.4));
     const double thump = std::sin(2 * kPi * phase) * AttackDecay(t, 0.002, thumpTau);
-    out[i] = body * 1.4 + thump * 0.8;
-  }
-  return out;
+    return body * 1.4 + thump * 0.8;
+  });
 }
 
 TBuffer Finish(TBuffer buf, double peakDb, double fadeOutSeconds) {
@@ -79,16 +71,14 @@ TBuffer Finish(TBuffer buf, double peakDb, double fadeOutSeconds) {
 TBuffer Check() {
   TNoise noise(101);
   TSvf filter;
-  TBuffer out = Silence(0.09);
   const double partials[4] = {1720, 2590, 3810, 5230};
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = Time(i);
+  TBuffer out = Render(0.09, R, [&](double t) {
     const double click = filter.Process(noise.White(), 3200, 1.2, R).Band * Decay(t, 0.0025) * 1.5;
     double metal = 0;
     for (int k = 0; k < 4; ++k) metal += std::sin(2 * kPi * partials[k] * t) * Decay(t, 0.014 / (1.0 + 0.3 * k)) / (1.0 + 0.45 * k);
     const double body = std::sin(2 * kPi * 640 * t) * Decay(t, 0.008) * 0.8;
-    out[i] = click + metal * 0.5 + body;
-  }
+    return click + metal * 0.5 + body;
+  });
   Saturate(out, 2.5);
   return Finish(out, -0.3, 0.01);
 }
@@ -96,62 +86,54 @@ TBuffer Check() {
 TBuffer Shot() {
   TNoise noise(202);
   TSvf tone, hiss;
-  TBuffer out = Silence(0.2);
   double phase = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = Time(i);
+  TBuffer out = Render(0.2, R, [&](double t) {
     const double hz = 300.0 + 1700.0 * Decay(t, 0.035);
     const double inc = Step(phase, hz);
     const double raw = 0.6 * SquareBlep(phase, inc, 0.5) + 0.4 * SawBlep(phase, inc);
     const double body = tone.Process(raw, hz * 4.0, 1.0, R).Low * AttackDecay(t, 0.002, 0.05);
     const double air = hiss.Process(noise.White(), 5000, 0.7, R).High * Decay(t, 0.006) * 0.5;
-    out[i] = body + air;
-  }
+    return body + air;
+  });
   return Finish(out, -10.0, 0.03);
 }
 
 TBuffer PlasmaShot() {
   TNoise noise(303);
   TSvf filter;
-  TBuffer out = Silence(0.26);
   double phase = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = Time(i);
+  TBuffer out = Render(0.26, R, [&](double t) {
     Step(phase, 55.0 + 240.0 * Decay(t, 0.06));
     const double tone = std::sin(2 * kPi * phase) + 0.3 * std::sin(4 * kPi * phase);
     const double whump = filter.Process(noise.White(), 200.0 + 900.0 * Decay(t, 0.05), 1.2, R).Low * Decay(t, 0.045);
-    out[i] = (tone * 0.9 + whump * 1.2) * AttackDecay(t, 0.004, 0.08);
-  }
+    return (tone * 0.9 + whump * 1.2) * AttackDecay(t, 0.004, 0.08);
+  });
   Saturate(out, 1.8);
   return Finish(out, -7.0, 0.04);
 }
 
 TBuffer LaserZap() {
-  TBuffer out = Silence(0.13);
   double phase = 0, wobble = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = Time(i);
+  TBuffer out = Render(0.13, R, [&](double t) {
     Step(wobble, 90.0);
     const double hz = (1400.0 + 5200.0 * Decay(t, 0.03)) * (1.0 + 0.04 * std::sin(2 * kPi * wobble));
     const double inc = Step(phase, hz);
     const double s = std::sin(2 * kPi * phase) + 0.35 * SquareBlep(phase, inc, 0.3);
-    out[i] = s * AttackDecay(t, 0.001, 0.035);
-  }
+    return s * AttackDecay(t, 0.001, 0.035);
+  });
   return Finish(out, -9.0, 0.02);
 }
 
 TBuffer EnemyLaser() {
   TSvf filter;
-  TBuffer out = Silence(0.21);
   double phase = 0, wobble = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = Time(i);
+  TBuffer out = Render(0.21, R, [&](double t) {
     Step(wobble, 35.0);
     const double hz = (180.0 + 950.0 * Decay(t, 0.07)) * (1.0 + 0.08 * std::sin(2 * kPi * wobble));
     const double inc = Step(phase, hz);
     const double s = filter.Process(SawBlep(phase, inc), 2500, 2.0, R).Low;
-    out[i] = s * AttackDecay(t, 0.003, 0.06);
-  }
+    return s * AttackDecay(t, 0.003, 0.06);
+  });
   return Finish(out, -11.0, 0.03);
 }
 
@@ -169,15 +151,13 @@ TBuffer BigExplosion() {
 TBuffer SmallExplosion() {
   TNoise noise(505);
   TSvf filter;
-  TBuffer out = Silence(0.28);
   double phase = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = Time(i);
+  TBuffer out = Render(0.28, R, [&](double t) {
     const double pop = filter.Process(noise.White(), 400.0 + 1800.0 * Decay(t, 0.08), 0.9, R).Band * AttackDecay(t, 0.002, 0.05);
     Step(phase, 60.0 + 120.0 * Decay(t, 0.03));
     const double thump = std::sin(2 * kPi * phase) * AttackDecay(t, 0.001, 0.04);
-    out[i] = pop * 1.5 + thump * 0.7;
-  }
+    return pop * 1.5 + thump * 0.7;
+  });
   MixInto(out, Crackle(506, 0.28, 0.01, 0.06, 3000), 0, 0.4);
   return Finish(out, -12.0, 0.06);
 }
@@ -185,11 +165,9 @@ TBuffer SmallExplosion() {
 TBuffer DebrisCrunch() {
   TNoise noise(606);
   TSvf filter;
-  TBuffer out = Silence(0.6);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = Time(i);
-    out[i] = filter.Process(noise.White(), 3000, 1.5, R).Band * AttackDecay(t, 0.002, 0.06) * 1.2;
-  }
+  TBuffer out = Render(0.6, R, [&](double t) {
+    return filter.Process(noise.White(), 3000, 1.5, R).Band * AttackDecay(t, 0.002, 0.06) * 1.2;
+  });
   // Pieces land densely at first, then sparser and quieter.
   TNoise scatter(607);
   for (int k = 0; k < 14; ++k) {
@@ -227,14 +205,11 @@ TBuffer StationExplosion() {
 
 // A bell: one FM pair whose brightness fades faster than its level.
 TBuffer Bell(double hz, double seconds, double tau, double brightness) {
-  TBuffer out = Silence(seconds);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = Time(i);
+  return Render(seconds, R, [&](double t) {
     const double index = brightness * Decay(t, tau * 0.3);
     const double s = std::sin(2 * kPi * hz * t + index * std::sin(2 * kPi * hz * 3.5 * t)) + 0.3 * std::sin(4 * kPi * hz * t);
-    out[i] = s * AttackDecay(t, 0.001, tau);
-  }
-  return out;
+    return s * AttackDecay(t, 0.001, tau);
+  });
 }
 
 TBuffer Pickup() {
@@ -260,32 +235,27 @@ double Gate(double t, double length, double attack, double release) {
 
 TBuffer Brass(const TNote& n, double seconds) {
   TSvf filter;
-  TBuffer out = Silence(seconds);
   double p1 = 0, p2 = 0;
   const double hz = NoteHz(n.Note);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = Time(i);
+  return Render(seconds, R, [&](double t) {
     const double vibrato = t > 0.15 ? 1.0 + 0.006 * std::sin(2 * kPi * 5.5 * t) : 1.0;
     const double i1 = Step(p1, hz * vibrato), i2 = Step(p2, hz * vibrato * 1.004);
     const double raw = 0.6 * SawBlep(p1, i1) + 0.4 * SquareBlep(p2, i2, 0.5);
     const double cutoff = hz * (3.0 + 5.0 * AttackDecay(t, 0.02, 0.25));
-    out[i] = filter.Process(raw, cutoff, 0.9, R).Low * Gate(t, n.Length, 0.005, 0.07);
-  }
-  return out;
+    return filter.Process(raw, cutoff, 0.9, R).Low * Gate(t, n.Length, 0.005, 0.07);
+  });
 }
 
 TBuffer Pad(double note, double length, double seconds) {
   TSvf filter;
-  TBuffer out = Silence(seconds);
   const double detune[3] = {0.997, 1.0, 1.003};
   double phases[3] = {0.0, 0.33, 0.67};
   const double hz = NoteHz(note);
-  for (size_t i = 0; i < out.size(); ++i) {
+  return Render(seconds, R, [&](double t) {
     double raw = 0;
     for (int k = 0; k < 3; ++k) raw += SawBlep(phases[k], Step(phases[k], hz * detune[k]));
-    out[i] = filter.Process(raw / 3.0, 1500, 0.7, R).Low * Gate(Time(i), length, 0.03, 0.2);
-  }
-  return out;
+    return filter.Process(raw / 3.0, 1500, 0.7, R).Low * Gate(t, length, 0.03, 0.2);
+  });
 }
 
 TBuffer Jingle() {
@@ -300,19 +270,18 @@ TBuffer Jingle() {
   for (const auto& c : chords) MixInto(out, Pad(c.Note, c.Length, seconds - c.Start), static_cast<size_t>(c.Start * R), 0.22);
   const TNote bass[] = {{0.00, 0.74, 38}, {0.78, 0.22, 43}, {1.04, 0.12, 45}, {1.17, 1.5, 38}};
   for (const auto& b : bass) {
-    TBuffer voice = Silence(seconds - b.Start);
-    for (size_t i = 0; i < voice.size(); ++i) {
-      const double t = Time(i);
+    const TBuffer voice = Render(seconds - b.Start, R, [&](double t) {
       const double x = 2 * kPi * NoteHz(b.Note) * t;
-      voice[i] = (std::sin(x) + 0.3 * std::sin(2 * x)) * Gate(t, b.Length, 0.005, 0.1);
-    }
+      return (std::sin(x) + 0.3 * std::sin(2 * x)) * Gate(t, b.Length, 0.005, 0.1);
+    });
     MixInto(out, voice, static_cast<size_t>(b.Start * R), 0.5);
   }
   // A cymbal on the landing note.
   TNoise noise(808);
   TSvf hiss;
-  TBuffer crash = Silence(1.6);
-  for (size_t i = 0; i < crash.size(); ++i) crash[i] = hiss.Process(noise.White(), 6000, 0.6, R).High * AttackDecay(Time(i), 0.002, 0.45);
+  const TBuffer crash = Render(1.6, R, [&](double t) {
+    return hiss.Process(noise.White(), 6000, 0.6, R).High * AttackDecay(t, 0.002, 0.45);
+  });
   MixInto(out, crash, static_cast<size_t>(1.17 * R), 0.18);
   out = Reverb(out, R, 0.6, 0.4, 0.3, 0.0);
   Truncate(out, seconds);
@@ -323,10 +292,8 @@ TBuffer WarpIntro() {
   const double seconds = 1.8, peakAt = 1.3;
   TNoise noise(909);
   TSvf sweep, toneFilter;
-  TBuffer out = Silence(seconds);
   double p1 = 0, p2 = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    const double t = Time(i);
+  TBuffer out = Render(seconds, R, [&](double t) {
     const double rise = std::min(t, peakAt) / peakAt;
     const double level = t < peakAt ? rise * rise : Decay(t - peakAt, 0.12);
     const double centre = 150.0 * std::pow(7000.0 / 150.0, rise);
@@ -334,8 +301,8 @@ TBuffer WarpIntro() {
     const double hz = 80.0 * std::pow(900.0 / 80.0, rise);
     const double i1 = Step(p1, hz), i2 = Step(p2, hz * 1.007);
     const double tone = toneFilter.Process(SawBlep(p1, i1) + SawBlep(p2, i2), hz * 4.0, 0.8, R).Low;
-    out[i] = (whoosh * 1.2 + tone * 0.3) * level;
-  }
+    return (whoosh * 1.2 + tone * 0.3) * level;
+  });
   // The ship is away: a bright shimmer on the peak.
   MixInto(out, Bell(NoteHz(81), seconds - peakAt, 0.25, 1.5), static_cast<size_t>(peakAt * R), 0.35);
   MixInto(out, Bell(NoteHz(88), seconds - peakAt, 0.25, 1.5), static_cast<size_t>(peakAt * R), 0.25);
