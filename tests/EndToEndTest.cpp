@@ -7,6 +7,7 @@
 //                          "sound on|off",
 //                          "fullscreen on|off", "player NAME"
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -108,7 +109,7 @@ TEST_P(EndToEnd, ScriptReachesItsExpectedState) {
   const fs::path script = kScripts / (GetParam() + ".txt");
   const TScriptHeader header = ReadHeader(script);
   ASSERT_GT(header.Frames, 0) << "the script names no frame count";
-  const fs::path work = fs::temp_directory_path() / ("quenrax-e2e-" + GetParam());
+  const fs::path work = fs::temp_directory_path() / ("quenrax-e2e-" + GetParam() + "-" + std::to_string(::getpid()));
   std::string dump;
   ASSERT_EQ(RunScript(script, header, work, dump), 0) << ReadText(work / "stderr.txt");
   for (const auto& line : header.Expect)
@@ -130,7 +131,7 @@ TEST(EndToEndDeterminism, SameSeedAndInputGiveTheSameGame) {
   TScriptHeader header = ReadHeader(script);
   header.Frames += 2000;  // well into play
   std::string first, second;
-  const fs::path work = fs::temp_directory_path() / "quenrax-e2e-determinism";
+  const fs::path work = fs::temp_directory_path() / ("quenrax-e2e-determinism-" + std::to_string(::getpid()));
   ASSERT_EQ(RunScript(script, header, work, first, 250), 0);
   ASSERT_EQ(RunScript(script, header, work, second, 250), 0);
   EXPECT_GT(first.size(), 1000u);
@@ -139,7 +140,7 @@ TEST(EndToEndDeterminism, SameSeedAndInputGiveTheSameGame) {
 }
 
 TEST(EndToEndDriver, WaitTimeoutFailsTheRun) {
-  const fs::path work = fs::temp_directory_path() / "quenrax-e2e-timeout";
+  const fs::path work = fs::temp_directory_path() / ("quenrax-e2e-timeout-" + std::to_string(::getpid()));
   fs::create_directories(work);
   const fs::path script = work / "never.txt";
   std::ofstream(script) << "wait state play timeout 50\n";

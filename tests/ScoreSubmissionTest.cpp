@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <vector>
@@ -74,7 +75,7 @@ TEST(ScoreSubmission, SendsTheEncodedPayload) {
 }
 
 TEST(ScoreSubmission, SettingsComeFromTheConfigFolder) {
-  const auto dir = std::filesystem::temp_directory_path() / "quenrax-online-test";
+  const auto dir = std::filesystem::temp_directory_path() / ("quenrax-online-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   {
     std::ofstream out(dir / "online.cfg");
