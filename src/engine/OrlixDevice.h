@@ -1,6 +1,7 @@
 // The drawing-device operations the screen, image lists, sprites and fonts call.
 // Three devices stand behind this interface: OpenGL ("hardware"), our own software
 // rasterizer ("reference") and a null device that draws nothing.
+// Kept words: TestCooperativeLevel asks the device "are you usable, or lost and in need of a rebuild (Reset)?"; Rhw (reciprocal of homogeneous w) marks a vertex already in screen pixels, drawn untransformed.
 #pragma once
 #include <array>
 #include <cstdint>
