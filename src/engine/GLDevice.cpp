@@ -105,7 +105,7 @@ GLuint CompileShader(GLenum kind, const char* source, std::string& error) {
   return shader;
 }
 
-class TGLDevice final : public IOrlixDevice {
+class TGLDevice final : public TOrlixDeviceBase {
  public:
   TGLDevice(SDL_Window* window, SDL_GLContext context) : Window_(window), Context_(context) {}
   ~TGLDevice() override;
@@ -119,49 +119,28 @@ class TGLDevice final : public IOrlixDevice {
     caps.MaxTextureWidth = caps.MaxTextureHeight = size;
     return size > 0;
   }
-  TCooperativeLevel TestCooperativeLevel() override { return Lost_ ? TCooperativeLevel::NotReset : TCooperativeLevel::Ok; }
-  bool Reset(const TPresentParameters& params) override {
-    Flush();
-    Lost_ = false;
-    return ResizeTarget(params.BackBufferWidth, params.BackBufferHeight);
-  }
   void Clear(TColor32 color, bool) override;
-  bool BeginScene() override { return true; }
   void EndScene() override { Flush(); }
   void Present() override;
+  // These three draw the batch first, with the states and texture it was given.
   void SetStates(const TRenderStates& states) override;
-  const TRenderStates& GetStates() const override { return States_; }
   void SetTexture(const TTexturePtr& texture) override {
-    if (texture == Texture_) return;
+    if (texture == Texture()) return;
     Flush();
-    Texture_ = texture;
-  }
-  void SetGammaRamp(const TGammaRamp&) override {}  // the ramp the screen gives is the identity
-  bool CreateVertexBuffer(int vertexCount) override {
-    Uploaded_.assign(std::size_t(std::max(vertexCount, 0)), TVertex{});
-    HasVertexBuffer_ = true;
-    return true;
+    TOrlixDeviceBase::SetTexture(texture);
   }
   void ReleaseVertexBuffer() override {
     Flush();
-    Uploaded_.clear();
-    HasVertexBuffer_ = false;
-  }
-  bool HasVertexBuffer() const override { return HasVertexBuffer_; }
-  bool UploadVertices(const TVertex* vertices, int count) override {
-    if (!HasVertexBuffer_ || count < 0 || std::size_t(count) > Uploaded_.size()) return false;
-    std::copy(vertices, vertices + count, Uploaded_.begin());
-    return true;
-  }
-  void DrawTriangleFan(int startVertex, int primitiveCount) override;
-  TTexturePtr CreateTextureFromImage(const TPixelImage& image, bool useColorKey, TColor32 colorKey) override {
-    return MakeTextureFromImage(image, useColorKey, colorKey);
-  }
-  TTexturePtr CreateTexture(int width, int height, TPixelFormat format) override {
-    return MakeBlankTexture(width, height, format);
+    TOrlixDeviceBase::ReleaseVertexBuffer();
   }
   bool ReadBackBuffer(TPixelImage& out) override;
-  void SimulateLoss() override { Lost_ = true; }
+
+ protected:
+  bool ResizeBackBuffer(const TPresentParameters& params) override {
+    Flush();
+    return ResizeTarget(params.BackBufferWidth, params.BackBufferHeight);
+  }
+  void DrawFan(const TVertex* fan, int primitiveCount) override;
 
  private:
   SDL_Window* Window_;
@@ -171,12 +150,7 @@ class TGLDevice final : public IOrlixDevice {
   GLuint Samplers_[2] = {0, 0};  // point, linear
   GLint ViewportUniform_ = -1, HasTextureUniform_ = -1;
   int Width_ = 0, Height_ = 0;
-  TRenderStates States_;
-  TTexturePtr Texture_;
-  std::vector<TVertex> Uploaded_;  // the vertex buffer as last written
-  std::vector<TVertex> Batch_;     // triangles waiting for one draw call
-  bool HasVertexBuffer_ = false;
-  bool Lost_ = false;
+  std::vector<TVertex> Batch_;  // triangles waiting for one draw call
 
   bool ResizeTarget(int width, int height);
   GLuint TextureName(TOrlixTexture& texture);
@@ -278,12 +252,13 @@ bool TGLDevice::ResizeTarget(int width, int height) {
 }
 
 void TGLDevice::SetStates(const TRenderStates& states) {
-  const bool drawChanges = states.AlphaBlendEnable != States_.AlphaBlendEnable || states.SrcBlend != States_.SrcBlend ||
-                           states.DestBlend != States_.DestBlend || states.MagFilter != States_.MagFilter ||
-                           states.MinFilter != States_.MinFilter || states.ColorOp != States_.ColorOp ||
-                           states.AlphaOp != States_.AlphaOp;
+  const TRenderStates& now = States();
+  const bool drawChanges = states.AlphaBlendEnable != now.AlphaBlendEnable || states.SrcBlend != now.SrcBlend ||
+                           states.DestBlend != now.DestBlend || states.MagFilter != now.MagFilter ||
+                           states.MinFilter != now.MinFilter || states.ColorOp != now.ColorOp ||
+                           states.AlphaOp != now.AlphaOp;
   if (drawChanges) Flush();
-  States_ = states;
+  TOrlixDeviceBase::SetStates(states);
 }
 
 GLuint TGLDevice::TextureName(TOrlixTexture& texture) {
@@ -312,15 +287,12 @@ GLuint TGLDevice::TextureName(TOrlixTexture& texture) {
   return gl->Name;
 }
 
-void TGLDevice::DrawTriangleFan(int startVertex, int primitiveCount) {
-  if (!HasVertexBuffer_ || startVertex < 0 || primitiveCount < 1) return;
-  if (std::size_t(startVertex) + primitiveCount + 2 > Uploaded_.size()) return;
-  if (Texture_ && Texture_->Width > 0 && Texture_->Height > 0 &&
-      (Texture_->DeviceOwner != this || Texture_->DeviceRevision != Texture_->Revision)) {
-    Flush();                 // quads before keep the picture they were drawn with
-    TextureName(*Texture_);  // a new or rewritten picture goes up now
+void TGLDevice::DrawFan(const TVertex* fan, int primitiveCount) {
+  const TTexturePtr& texture = Texture();
+  if (texture && texture->Width > 0 && texture->Height > 0 && !texture->DeviceCopyCurrent(this)) {
+    Flush();                // quads before keep the picture they were drawn with
+    TextureName(*texture);  // a new or rewritten picture goes up now
   }
-  const TVertex* fan = Uploaded_.data() + startVertex;
   for (int i = 1; i <= primitiveCount; ++i) {
     Batch_.push_back(fan[0]);
     Batch_.push_back(fan[i]);
@@ -335,16 +307,18 @@ void TGLDevice::Flush() {
   glViewport(0, 0, Width_, Height_);
   glUseProgram(Program_);
   glBindVertexArray(VertexArray_);
-  if (States_.AlphaBlendEnable) {
+  const TRenderStates& states = States();
+  const TTexturePtr& texture = Texture();
+  if (states.AlphaBlendEnable) {
     glEnable(GL_BLEND);
-    glBlendFunc(BlendFactor(States_.SrcBlend), BlendFactor(States_.DestBlend));
+    glBlendFunc(BlendFactor(states.SrcBlend), BlendFactor(states.DestBlend));
   } else {
     glDisable(GL_BLEND);
   }
   glActiveTexture(GL_TEXTURE0);
-  const bool textured = Texture_ && Texture_->Width > 0 && Texture_->Height > 0;
-  if (textured) TextureName(*Texture_);
-  glBindSampler(0, Samplers_[States_.MagFilter == TFilter::Linear ? 1 : 0]);
+  const bool textured = texture && texture->Width > 0 && texture->Height > 0;
+  if (textured) TextureName(*texture);
+  glBindSampler(0, Samplers_[states.MagFilter == TFilter::Linear ? 1 : 0]);
   glUniform1i(HasTextureUniform_, textured ? 1 : 0);
   glBindBuffer(GL_ARRAY_BUFFER, Buffer_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Batch_.size() * sizeof(TVertex)), Batch_.data(), GL_STREAM_DRAW);

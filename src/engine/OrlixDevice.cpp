@@ -1,5 +1,6 @@
 #include "engine/OrlixDevice.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace orlix {
@@ -35,16 +36,6 @@ std::uint32_t TOrlixTexture::PixelAt(int x, int y) const {
   return value;
 }
 
-TTexturePtr MakeBlankTexture(int width, int height, TPixelFormat format) {
-  auto texture = std::make_shared<TOrlixTexture>();
-  texture->Width = width;
-  texture->Height = height;
-  texture->Format = format;
-  texture->Pitch = width * BytesPerPixel(format);
-  texture->Bits.assign(std::size_t(texture->Pitch) * height, 0);
-  return texture;
-}
-
 int NextPowerOfTwo(int value) {
   int size = 2;
   while (size < value) size *= 2;
@@ -71,46 +62,74 @@ TTexturePtr MakeTextureFromImage(const TPixelImage& image, bool useColorKey, TCo
   return texture;
 }
 
+// ---- Shared device bookkeeping ---------------------------------------------------------
+
+bool TOrlixDeviceBase::GetCaps(TDeviceCaps& caps) {
+  caps = TDeviceCaps{};
+  return true;
+}
+
+TCooperativeLevel TOrlixDeviceBase::TestCooperativeLevel() {
+  return Lost_ ? TCooperativeLevel::NotReset : TCooperativeLevel::Ok;
+}
+
+bool TOrlixDeviceBase::Reset(const TPresentParameters& params) {
+  Lost_ = false;
+  return ResizeBackBuffer(params);
+}
+
+bool TOrlixDeviceBase::CreateVertexBuffer(int vertexCount) {
+  VertexBuffer_.assign(std::size_t(std::max(vertexCount, 0)), TVertex{});
+  HasVertexBuffer_ = true;
+  return true;
+}
+
+void TOrlixDeviceBase::ReleaseVertexBuffer() {
+  VertexBuffer_.clear();
+  HasVertexBuffer_ = false;
+}
+
+bool TOrlixDeviceBase::UploadVertices(const TVertex* vertices, int count) {
+  if (!HasVertexBuffer_ || count < 0 || std::size_t(count) > VertexBuffer_.size()) return false;
+  std::copy(vertices, vertices + count, VertexBuffer_.begin());
+  return true;
+}
+
+// A fan reaching past the vertex buffer is dropped whole.
+void TOrlixDeviceBase::DrawTriangleFan(int startVertex, int primitiveCount) {
+  if (!HasVertexBuffer_ || startVertex < 0 || primitiveCount < 1) return;
+  if (std::size_t(startVertex) + primitiveCount + 2 > VertexBuffer_.size()) return;
+  DrawFan(VertexBuffer_.data() + startVertex, primitiveCount);
+}
+
+TTexturePtr TOrlixDeviceBase::CreateTextureFromImage(const TPixelImage& image, bool useColorKey, TColor32 colorKey) {
+  return MakeTextureFromImage(image, useColorKey, colorKey);
+}
+
+TTexturePtr TOrlixDeviceBase::CreateTexture(int width, int height, TPixelFormat format) {
+  auto texture = std::make_shared<TOrlixTexture>();
+  texture->Width = width;
+  texture->Height = height;
+  texture->Format = format;
+  texture->Pitch = width * BytesPerPixel(format);
+  texture->Bits.assign(std::size_t(texture->Pitch) * height, 0);
+  return texture;
+}
+
+// ---- The null device -------------------------------------------------------------------
+
 namespace {
 
-class TNullDevice final : public IOrlixDevice {
+class TNullDevice final : public TOrlixDeviceBase {
  public:
   TDeviceType Type() const override { return TDeviceType::Hardware; }
-  bool GetCaps(TDeviceCaps& caps) override {
-    caps = TDeviceCaps{};
-    return true;
-  }
-  TCooperativeLevel TestCooperativeLevel() override { return Lost_ ? TCooperativeLevel::NotReset : TCooperativeLevel::Ok; }
-  bool Reset(const TPresentParameters&) override {
-    Lost_ = false;
-    return true;
-  }
   void Clear(TColor32, bool) override {}
-  bool BeginScene() override { return true; }
-  void EndScene() override {}
   void Present() override {}
-  void SetStates(const TRenderStates& states) override { States_ = states; }
-  const TRenderStates& GetStates() const override { return States_; }
-  void SetTexture(const TTexturePtr&) override {}
-  void SetGammaRamp(const TGammaRamp&) override {}
-  bool CreateVertexBuffer(int) override { return HasVb_ = true; }
-  void ReleaseVertexBuffer() override { HasVb_ = false; }
-  bool HasVertexBuffer() const override { return HasVb_; }
-  bool UploadVertices(const TVertex*, int) override { return HasVb_; }
-  void DrawTriangleFan(int, int) override {}
-  TTexturePtr CreateTextureFromImage(const TPixelImage& image, bool useColorKey, TColor32 colorKey) override {
-    return MakeTextureFromImage(image, useColorKey, colorKey);
-  }
-  TTexturePtr CreateTexture(int width, int height, TPixelFormat format) override {
-    return MakeBlankTexture(width, height, format);
-  }
   bool ReadBackBuffer(TPixelImage&) override { return false; }
-  void SimulateLoss() override { Lost_ = true; }
 
- private:
-  TRenderStates States_;
-  bool HasVb_ = false;
-  bool Lost_ = false;
+ protected:
+  bool ResizeBackBuffer(const TPresentParameters&) override { return true; }
+  void DrawFan(const TVertex*, int) override {}
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The drawing-device operations the screen, image lists, sprites and fonts call.
 // Three devices stand behind this interface: OpenGL ("hardware"), our own software
 // rasterizer ("reference") and a null device that draws nothing.
+// Kept words: TestCooperativeLevel asks the device "are you usable, or lost and in need of a rebuild (Reset)?"; Rhw (reciprocal of homogeneous w) marks a vertex already in screen pixels, drawn untransformed.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -31,6 +32,11 @@ struct TOrlixTexture {
   std::shared_ptr<void> DeviceData;
   const void* DeviceOwner = nullptr;
   std::uint32_t DeviceRevision = 0;
+
+  // True while the copy a device made is still the picture level 0 holds.
+  bool DeviceCopyCurrent(const void* device) const {
+    return DeviceData && DeviceOwner == device && DeviceRevision == Revision;
+  }
 
   // Read or write access to level 0; false when already locked.
   bool Lock(std::uint8_t*& bits, int& pitch);
@@ -128,10 +134,47 @@ class IOrlixDevice {
   virtual void SimulateLoss() = 0;
 };
 
-// Shared by every device: the texture that CreateTextureFromImage describes.
+// The bookkeeping every device keeps alike: render states, the bound texture, the lost flag,
+// the vertex buffer as last written, and textures made in memory. A device adds only its own
+// work: clearing, presenting, reading back, and drawing the fans that pass the range check.
+class TOrlixDeviceBase : public IOrlixDevice {
+ public:
+  bool GetCaps(TDeviceCaps& caps) override;  // the defaults
+  TCooperativeLevel TestCooperativeLevel() override;
+  bool Reset(const TPresentParameters& params) override;  // clears the loss, then ResizeBackBuffer
+  bool BeginScene() override { return true; }
+  void EndScene() override {}
+  void SetStates(const TRenderStates& states) override { States_ = states; }
+  const TRenderStates& GetStates() const override { return States_; }
+  void SetTexture(const TTexturePtr& texture) override { Texture_ = texture; }
+  void SetGammaRamp(const TGammaRamp&) override {}  // the ramp the screen gives is the identity
+  bool CreateVertexBuffer(int vertexCount) override;
+  void ReleaseVertexBuffer() override;
+  bool HasVertexBuffer() const override { return HasVertexBuffer_; }
+  bool UploadVertices(const TVertex* vertices, int count) override;
+  void DrawTriangleFan(int startVertex, int primitiveCount) final;
+  TTexturePtr CreateTextureFromImage(const TPixelImage& image, bool useColorKey, TColor32 colorKey) override;
+  TTexturePtr CreateTexture(int width, int height, TPixelFormat format) override;
+  void SimulateLoss() override { Lost_ = true; }
+
+ protected:
+  const TRenderStates& States() const { return States_; }
+  const TTexturePtr& Texture() const { return Texture_; }
+  // The back buffer in the new size; false when it cannot be had.
+  virtual bool ResizeBackBuffer(const TPresentParameters& params) = 0;
+  // fan[0] is the centre, fan[1 .. primitiveCount + 1] the rim; all lie in the vertex buffer.
+  virtual void DrawFan(const TVertex* fan, int primitiveCount) = 0;
+
+ private:
+  TRenderStates States_;
+  TTexturePtr Texture_;
+  std::vector<TVertex> VertexBuffer_;
+  bool HasVertexBuffer_ = false;
+  bool Lost_ = false;
+};
+
+// The texture CreateTextureFromImage describes, made in memory (tests make their own).
 TTexturePtr MakeTextureFromImage(const TPixelImage& image, bool useColorKey, TColor32 colorKey);
-// ... and the one CreateTexture describes: all-zero level 0 of that size and format.
-TTexturePtr MakeBlankTexture(int width, int height, TPixelFormat format);
 int NextPowerOfTwo(int value);  // at least 2
 
 // A device that keeps states and textures but draws no pixels.

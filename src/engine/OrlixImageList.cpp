@@ -159,21 +159,18 @@ void TImageListItem::FreeTexture(bool releaseTexture) {
   Device = nullptr;
 }
 
-void TImageListItem::DrawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
-                              float angle, float pivotX, float pivotY, float scaleX, float scaleY, TColor32 c1,
-                              TColor32 c2, TColor32 c3, TColor32 c4, bool mirrorY, bool mirrorX,
-                              std::int32_t patternIndex, std::int32_t drawMode) {
+void TImageListItem::DrawQuad(float left, float top, float right, float bottom, const TImageDraw& draw) {
   if (!Renderer || !Texture) return;
-  if (scaleX == 0.0f) scaleX = 1.0f;
-  if (scaleY == 0.0f) scaleY = 1.0f;
-  if (drawMode != -1 && Renderer->Screen) Renderer->Screen->SetDrawMode(drawMode);
-  Renderer->SetColors(c1, c2, c3, c4);
-  Renderer->SetMirrorY(mirrorY);
-  Renderer->SetMirrorX(mirrorX);
+  const float scaleX = draw.ScaleX == 0.0f ? 1.0f : draw.ScaleX;
+  const float scaleY = draw.ScaleY == 0.0f ? 1.0f : draw.ScaleY;
+  if (draw.DrawMode != -1 && Renderer->Screen) Renderer->Screen->SetDrawMode(draw.DrawMode);
+  Renderer->SetColors(draw.Colors[0], draw.Colors[1], draw.Colors[2], draw.Colors[3]);
+  Renderer->SetMirrorY(draw.MirrorY);
+  Renderer->SetMirrorX(draw.MirrorX);
 
   double uLeft, uRight, vTop, vBottom, pivotWidth, pivotHeight;
-  if (patternIndex != -1) {
-    const std::int32_t index = std::min(patternIndex, PatternCount() - 1);
+  if (draw.PatternIndex != -1) {
+    const std::int32_t index = std::min(draw.PatternIndex, PatternCount() - 1);
     const std::int32_t columns = std::max(PatternColumns, 1);  // a tile wider than the picture
     const std::int32_t column = index % columns, row = index / columns;
     uLeft = double(column) * TileWidth / TextureWidth;
@@ -191,55 +188,64 @@ void TImageListItem::DrawQuad(float x1, float y1, float x2, float y2, float x3, 
   }
   Renderer->SetUV(float(uLeft), float(vTop), float(uRight), float(vTop), float(uRight), float(vBottom), float(uLeft),
                   float(vBottom));
-  const float px = float(x1 + pivotWidth * pivotX), py = float(y1 + pivotHeight * pivotY);
+  const float px = float(left + pivotWidth * draw.PivotX), py = float(top + pivotHeight * draw.PivotY);
   Renderer->SetTexture(Texture);
-  Renderer->SetPositions(x1, y1, x2, y2, x3, y3, x4, y4);
-  Renderer->Transform(px, py, angle, scaleX, scaleY);
+  Renderer->SetPositions(left, top, right, top, right, bottom, left, bottom);
+  Renderer->Transform(px, py, draw.Angle, scaleX, scaleY);
   Renderer->Draw();
 }
 
-// Every corner goes in reduced by half a pixel; the renderer adds it back on the far sides.
-void TImageListItem::DrawSprite(float x, float y, float angle, float pivotX, float pivotY, float scaleX, float scaleY,
-                                TColor32 color1, TColor32 color2, TColor32 color3, TColor32 color4, bool mirrorY,
-                                bool mirrorX, std::int32_t patternIndex, std::int32_t drawMode) {
-  const float left = x - 0.5f, top = y - 0.5f;
-  const float right = x + float(TileWidth) - 0.5f, bottom = y + float(TileHeight) - 0.5f;
-  DrawQuad(left, top, right, top, right, bottom, left, bottom, angle, pivotX, pivotY, scaleX, scaleY, color1, color2,
-           color3, color4, mirrorY, mirrorX, patternIndex, drawMode);
+void TImageListItem::Draw(const TImageDraw& draw) {
+  const float left = draw.X - 0.5f, top = draw.Y - 0.5f;
+  const float right = draw.X + float(TileWidth) - 0.5f, bottom = draw.Y + float(TileHeight) - 0.5f;
+  DrawQuad(left, top, right, bottom, draw);
 }
 
-void TImageListItem::DrawColored(float x, float y, float angle, float pivotX, float pivotY, float scaleX,
-                                 float scaleY, TColor32 color, bool mirrorY, bool mirrorX, std::int32_t patternIndex,
-                                 std::int32_t drawMode) {
-  DrawSprite(x, y, angle, pivotX, pivotY, scaleX, scaleY, color, color, color, color, mirrorY, mirrorX, patternIndex,
-             drawMode);
+void TImageListItem::DrawRect(const TRect& rect, const TImageDraw& draw) {
+  const float left = float(rect.Left) + draw.X - 0.5f, top = float(rect.Top) + draw.Y - 0.5f;
+  const float right = float(rect.Right) + draw.X - 0.5f, bottom = float(rect.Bottom) + draw.Y - 0.5f;
+  DrawQuad(left, top, right, bottom, draw);
 }
 
-void TImageListItem::Draw(float x, float y, std::int32_t patternIndex) {
-  DrawColored(x, y, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFF, false, false, patternIndex, 0);
-}
-
-void TImageListItem::DrawAlpha(float x, float y, float angle, float pivotX, float pivotY, float scaleX, float scaleY,
-                               int red, int green, int blue, int alpha, bool additive, std::int32_t patternIndex,
-                               std::int32_t drawMode) {
-  // Changes the device's destination factor behind the screen's back: CurrentDrawMode stays.
+void TImageListItem::DrawAlpha(const TImageDraw& draw, bool additive) {
   if (Device) {
     TRenderStates states = Device->GetStates();
     states.DestBlend = additive ? TBlend::One : TBlend::InvSrcAlpha;
     Device->SetStates(states);
   }
-  DrawColored(x, y, angle, pivotX, pivotY, scaleX, scaleY, PackColor(alpha, red, green, blue), false, false,
-              patternIndex, drawMode);
+  Draw(draw);
+}
+
+void TImageListItem::DrawSprite(float x, float y, float angle, float pivotX, float pivotY, float scaleX, float scaleY,
+                                TColor32 color1, TColor32 color2, TColor32 color3, TColor32 color4, bool mirrorY,
+                                bool mirrorX, std::int32_t patternIndex, std::int32_t drawMode) {
+  Draw({x, y, angle, pivotX, pivotY, scaleX, scaleY, {color1, color2, color3, color4}, mirrorY, mirrorX, patternIndex,
+        drawMode});
+}
+
+void TImageListItem::DrawColored(float x, float y, float angle, float pivotX, float pivotY, float scaleX,
+                                 float scaleY, TColor32 color, bool mirrorY, bool mirrorX, std::int32_t patternIndex,
+                                 std::int32_t drawMode) {
+  Draw({x, y, angle, pivotX, pivotY, scaleX, scaleY, EveryCorner(color), mirrorY, mirrorX, patternIndex, drawMode});
+}
+
+void TImageListItem::Draw(float x, float y, std::int32_t patternIndex) {
+  Draw(TImageDraw{.X = x, .Y = y, .PatternIndex = patternIndex});
+}
+
+void TImageListItem::DrawAlpha(float x, float y, float angle, float pivotX, float pivotY, float scaleX, float scaleY,
+                               int red, int green, int blue, int alpha, bool additive, std::int32_t patternIndex,
+                               std::int32_t drawMode) {
+  DrawAlpha({x, y, angle, pivotX, pivotY, scaleX, scaleY, EveryCorner(PackColor(alpha, red, green, blue)), false, false,
+             patternIndex, drawMode},
+            additive);
 }
 
 void TImageListItem::DrawRect(const TRect& rect, float x, float y, float angle, float pivotX, float pivotY,
                               float scaleX, float scaleY, int red, int green, int blue, int alpha, bool mirrorY,
                               bool mirrorX, std::int32_t patternIndex, std::int32_t drawMode) {
-  const float left = float(rect.Left) + x - 0.5f, top = float(rect.Top) + y - 0.5f;
-  const float right = float(rect.Right) + x - 0.5f, bottom = float(rect.Bottom) + y - 0.5f;
-  const TColor32 color = PackColor(alpha, red, green, blue);
-  DrawQuad(left, top, right, top, right, bottom, left, bottom, angle, pivotX, pivotY, scaleX, scaleY, color, color,
-           color, color, mirrorY, mirrorX, patternIndex, drawMode);
+  DrawRect(rect, {x, y, angle, pivotX, pivotY, scaleX, scaleY, EveryCorner(PackColor(alpha, red, green, blue)), mirrorY,
+                  mirrorX, patternIndex, drawMode});
 }
 
 // ---- Collection ----------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Named images loaded from image-list data files, drawn as textured quads.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,23 @@ namespace orlix {
 
 class TOrlixRenderer;
 class TOrlixScreen;
+
+// The four corner colours of a drawn image: top-left, top-right, bottom-right, bottom-left.
+using TCornerColors = std::array<TColor32, 4>;
+inline TCornerColors EveryCorner(TColor32 color) { return {color, color, color, color}; }
+
+// How an image is drawn. Fields left out keep their defaults: the first tile at (X, Y),
+// upright, unscaled, untinted, in draw mode 0.
+struct TImageDraw {
+  float X = 0, Y = 0;            // the tile's top-left corner on screen
+  float Angle = 0;               // degrees, clockwise about the pivot
+  float PivotX = 0, PivotY = 0;  // a fraction of the tile (of the picture for pattern -1)
+  float ScaleX = 1, ScaleY = 1;  // about the pivot; 0 counts as 1
+  TCornerColors Colors = EveryCorner(0xFFFFFFFF);
+  bool MirrorY = false, MirrorX = false;
+  std::int32_t PatternIndex = 0;  // the tile; -1: the whole picture
+  std::int32_t DrawMode = 0;      // the screen's draw mode; -1 keeps the current one
+};
 
 class TImageListItem {
  public:
@@ -44,6 +62,15 @@ class TImageListItem {
   void LoadTexture(IOrlixDevice* device, TOrlixRenderer* renderer, const std::string& gameFolder);
   void FreeTexture(bool releaseTexture);
 
+  void Draw(const TImageDraw& draw);
+  // The rectangle rect of the picture's space, moved by (draw.X, draw.Y), instead of the tile.
+  void DrawRect(const TRect& rect, const TImageDraw& draw);
+  // Sets the device's destination factor to one (additive) or inverse source alpha first,
+  // behind the screen's back: CurrentDrawMode stays as it was.
+  void DrawAlpha(const TImageDraw& draw, bool additive);
+
+  // The descriptor's fields as arguments, in its order. DrawColored tints all corners alike;
+  // DrawAlpha and DrawRect take the tint as channels, and DrawAlpha never mirrors.
   void DrawSprite(float x, float y, float angle, float pivotX, float pivotY, float scaleX, float scaleY,
                   TColor32 color1, TColor32 color2, TColor32 color3, TColor32 color4, bool mirrorY, bool mirrorX,
                   std::int32_t patternIndex, std::int32_t drawMode);
@@ -60,9 +87,8 @@ class TImageListItem {
   TPixelImage Pixels;
 
  private:
-  void DrawQuad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float angle,
-                float pivotX, float pivotY, float scaleX, float scaleY, TColor32 c1, TColor32 c2, TColor32 c3,
-                TColor32 c4, bool mirrorY, bool mirrorX, std::int32_t patternIndex, std::int32_t drawMode);
+  // Corners go in reduced by half a pixel; the renderer adds it back on the far sides.
+  void DrawQuad(float left, float top, float right, float bottom, const TImageDraw& draw);
 };
 
 class TImageListCollection {

@@ -687,59 +687,27 @@ void TRasterizer::DrawTriangle(const TVtx& a, const TVtx& b, const TVtx& c) {
 
 // ---- The device ------------------------------------------------------------------------
 
-class TSoftwareDevice final : public IOrlixDevice {
+class TSoftwareDevice final : public TOrlixDeviceBase {
  public:
   TSoftwareDevice(const TPresentParameters& params, SDL_Window* window) : Window_(window) { Resize(params); }
   ~TSoftwareDevice() override { ReleasePresenter(); }
 
   TDeviceType Type() const override { return TDeviceType::Reference; }
-  bool GetCaps(TDeviceCaps& caps) override {
-    caps = TDeviceCaps{};
-    return true;
-  }
-  TCooperativeLevel TestCooperativeLevel() override { return Lost_ ? TCooperativeLevel::NotReset : TCooperativeLevel::Ok; }
-  bool Reset(const TPresentParameters& params) override {
-    Resize(params);
-    Lost_ = false;
-    return true;
-  }
   void Clear(TColor32 color, bool) override { std::fill(BackBuffer_.begin(), BackBuffer_.end(), color | 0xFF000000u); }
-  bool BeginScene() override { return true; }
-  void EndScene() override {}
   void Present() override;
-  void SetStates(const TRenderStates& states) override { States_ = states; }
-  const TRenderStates& GetStates() const override { return States_; }
-  void SetTexture(const TTexturePtr& texture) override { Texture_ = texture; }
-  void SetGammaRamp(const TGammaRamp&) override {}  // the ramp the screen gives is the identity
-  bool CreateVertexBuffer(int vertexCount) override {
-    VertexBuffer_.assign(std::size_t(std::max(vertexCount, 0)), TVertex{});
-    HasVertexBuffer_ = true;
-    return true;
-  }
-  void ReleaseVertexBuffer() override {
-    VertexBuffer_.clear();
-    HasVertexBuffer_ = false;
-  }
-  bool HasVertexBuffer() const override { return HasVertexBuffer_; }
-  bool UploadVertices(const TVertex* vertices, int count) override {
-    if (!HasVertexBuffer_ || count < 0 || std::size_t(count) > VertexBuffer_.size()) return false;
-    std::copy(vertices, vertices + count, VertexBuffer_.begin());
-    return true;
-  }
-  void DrawTriangleFan(int startVertex, int primitiveCount) override;
-  TTexturePtr CreateTextureFromImage(const TPixelImage& image, bool useColorKey, TColor32 colorKey) override {
-    return MakeTextureFromImage(image, useColorKey, colorKey);
-  }
-  TTexturePtr CreateTexture(int width, int height, TPixelFormat format) override {
-    return MakeBlankTexture(width, height, format);
-  }
   bool ReadBackBuffer(TPixelImage& out) override {
     out.Width = Width_;
     out.Height = Height_;
     out.Pixels = BackBuffer_;
     return true;
   }
-  void SimulateLoss() override { Lost_ = true; }
+
+ protected:
+  bool ResizeBackBuffer(const TPresentParameters& params) override {
+    Resize(params);
+    return true;
+  }
+  void DrawFan(const TVertex* fan, int primitiveCount) override;
 
  private:
   SDL_Window* Window_;
@@ -747,11 +715,6 @@ class TSoftwareDevice final : public IOrlixDevice {
   SDL_Texture* Screen_ = nullptr;
   int Width_ = 0, Height_ = 0;
   std::vector<std::uint32_t> BackBuffer_;
-  TRenderStates States_;
-  TTexturePtr Texture_;
-  std::vector<TVertex> VertexBuffer_;
-  bool HasVertexBuffer_ = false;
-  bool Lost_ = false;
   TRasterizer Rasterizer_;
   std::vector<TVtx> Fan_;  // the fan being drawn, in the rasterizer's terms
 
@@ -780,7 +743,7 @@ TTexView TSoftwareDevice::ViewOf(TOrlixTexture* texture) {
     return view;
   }
   // Other formats are read through an ARGB copy, renewed when the texture is written.
-  if (texture->DeviceOwner != this || texture->DeviceRevision != texture->Revision || !texture->DeviceData) {
+  if (!texture->DeviceCopyCurrent(this)) {
     auto copy = std::make_shared<TConvertedTexels>();
     copy->Pixels.resize(std::size_t(texture->Width) * texture->Height);
     for (int y = 0; y < texture->Height; ++y)
@@ -794,23 +757,22 @@ TTexView TSoftwareDevice::ViewOf(TOrlixTexture* texture) {
   return view;
 }
 
-void TSoftwareDevice::DrawTriangleFan(int startVertex, int primitiveCount) {
-  if (!HasVertexBuffer_ || startVertex < 0 || primitiveCount < 1) return;
-  if (std::size_t(startVertex) + primitiveCount + 2 > VertexBuffer_.size()) return;
+void TSoftwareDevice::DrawFan(const TVertex* fan, int primitiveCount) {
   Rasterizer_.Target = BackBuffer_.data();
   Rasterizer_.Width = Width_;
   Rasterizer_.Height = Height_;
-  Rasterizer_.Texture = ViewOf(Texture_.get());
-  Rasterizer_.Linear = States_.MagFilter == TFilter::Linear;
-  Rasterizer_.SrcBlend = States_.AlphaBlendEnable ? States_.SrcBlend : TBlend::One;
-  Rasterizer_.DestBlend = States_.AlphaBlendEnable ? States_.DestBlend : TBlend::Zero;
+  Rasterizer_.Texture = ViewOf(Texture().get());
+  const TRenderStates& states = States();
+  Rasterizer_.Linear = states.MagFilter == TFilter::Linear;
+  Rasterizer_.SrcBlend = states.AlphaBlendEnable ? states.SrcBlend : TBlend::One;
+  Rasterizer_.DestBlend = states.AlphaBlendEnable ? states.DestBlend : TBlend::Zero;
   // Linear filtering samples around texel centres, half a texel in from the corner.
   const double shift = Rasterizer_.Linear ? 0.5 : 0.0;
   const double texW = Rasterizer_.Texture.Width, texH = Rasterizer_.Texture.Height;
   std::vector<TVtx>& vertices = Fan_;
   vertices.clear();
   for (int i = 0; i < primitiveCount + 2; ++i) {
-    const TVertex& v = VertexBuffer_[std::size_t(startVertex + i)];
+    const TVertex& v = fan[i];
     vertices.push_back(TVtx{v.X, v.Y, double(v.Color >> 24), double((v.Color >> 16) & 0xFF),
                             double((v.Color >> 8) & 0xFF), double(v.Color & 0xFF), v.U * texW - shift,
                             v.V * texH - shift});
