@@ -197,10 +197,10 @@ TEST_F(OrlixImageListTest, DrawAlphaChangesTheDeviceBehindTheDrawModeCache) {
   TImageListItem* item = List.ImageList.Add();
   item->SetPicture(Pixels(4, 4, 0xFFFFFFFF));
   Screen.Initialize();
-  item->DrawAlpha(0, 0, 0, 0, 0, 1, 1, 255, 255, 255, 255, true, 0, 0);
+  item->DrawAlpha({}, true);
   EXPECT_EQ(Screen.CurrentDrawMode(), 0);
   EXPECT_EQ(Screen.Device()->GetStates().DestBlend, TBlend::One);  // mode 0 was current: kept
-  item->DrawAlpha(0, 0, 0, 0, 0, 1, 1, 255, 255, 255, 255, false, 0, 1);
+  item->DrawAlpha({.DrawMode = 1}, false);
   EXPECT_EQ(Screen.CurrentDrawMode(), 1);
   EXPECT_EQ(Screen.Device()->GetStates().DestBlend, TBlend::One);
 }
