@@ -7,9 +7,10 @@
 #include "engine/OrlixDevice.h"
 #include "engine/OrlixImageList.h"
 #include "engine/OrlixScreen.h"
-#include "engine/SoftwareDevice.h"
+#include "SoftwareScreen.h"
 
 using namespace orlix;
+using namespace orlix::test;
 
 namespace {
 
@@ -19,12 +20,7 @@ struct TScene {
   TOrlixImageList List;
 
   explicit TScene(int width = 64, int height = 48) {
-    Screen.Width = width;
-    Screen.Height = height;
-    Screen.RenderMode = TRenderMode::rmReference;
-    Screen.DeviceFactory = [](TDeviceType, const TPresentParameters& params, std::string&) {
-      return CreateSoftwareDevice(params, nullptr);
-    };
+    UseSoftwareDevice(Screen, width, height);
     List.OrlixScreen = &Screen;
     Screen.Components.push_back(&List);
   }
@@ -40,25 +36,11 @@ struct TScene {
 
   void Start() {
     Screen.Initialize();
-    Screen.Clear(0, 0, 0, 0);
-    Screen.BeginScene();
+    BeginBlackFrame(Screen);
   }
 
-  TPixelImage Picture() {
-    Screen.EndScene();
-    TPixelImage out;
-    EXPECT_TRUE(Screen.Device()->ReadBackBuffer(out));
-    return out;
-  }
+  TPixelImage Picture() { return EndFramePicture(Screen); }
 };
-
-TPixelImage Solid(int width, int height, std::uint32_t color) {
-  TPixelImage image;
-  image.Width = width;
-  image.Height = height;
-  image.Pixels.assign(std::size_t(width) * height, color);
-  return image;
-}
 
 std::uint32_t At(const TPixelImage& image, int x, int y) { return image.Pixels[std::size_t(y) * image.Width + x]; }
 
