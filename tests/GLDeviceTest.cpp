@@ -69,17 +69,17 @@ TPixelImage DrawScene(const TDeviceFactory& factory) {
 
   screen.Clear(20, 40, 60, 0);
   screen.BeginScene();
-  backdrop->DrawAlpha(0, 0, 0, 0, 0, 2, 2, 255, 255, 255, 255, false, -1, 0);
+  backdrop->DrawAlpha({.ScaleX = 2, .ScaleY = 2, .PatternIndex = -1}, false);
   for (int mode = 0; mode < 14; ++mode)
-    sheet->DrawColored(float(4 + mode * 14), 4, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, mode % 2, mode);
+    sheet->Draw({.X = float(4 + mode * 14), .Y = 4, .PatternIndex = mode % 2, .DrawMode = mode});
   screen.SetLinearFilter(true);
   sheet->DrawSprite(20, 40, 30, 0.5f, 0.5f, 1.5f, 1, 0xFFFF8040, 0x8040FF80, 0xFFFFFFFF, 0x40FFFFFF, true, false, 1, 0);
   sheet->DrawColored(70, 40, -75, 0.5f, 0.5f, 1, 2, 0xC0FFFFFF, false, true, 0, 2);
   screen.SetLinearFilter(false);
   screen.SetRed(200);
   for (int i = 0; i < 40; ++i)
-    sheet->DrawColored(float(110 + (i * 7) % 60), float(40 + (i * 11) % 80), 0, 0, 0, 1, 1, 0xFFFFFFFF, i % 3 == 0,
-                       i % 2 == 0, i % 2, 0);
+    sheet->Draw({.X = float(110 + (i * 7) % 60), .Y = float(40 + (i * 11) % 80), .MirrorY = i % 3 == 0,
+                 .MirrorX = i % 2 == 0, .PatternIndex = i % 2});
   sheet->DrawAlpha(150, 100, 0, 0, 0, 1, 1, 255, 128, 0, 200, true, 0, 0);
   screen.EndScene();
 

@@ -6,9 +6,10 @@
 #include "engine/OrlixBitmapFont.h"
 #include "engine/OrlixImageList.h"
 #include "engine/OrlixScreen.h"
-#include "engine/SoftwareDevice.h"
+#include "SoftwareScreen.h"
 
 using namespace orlix;
+using namespace orlix::test;
 
 namespace {
 
@@ -22,12 +23,7 @@ struct TFontScene {
   TOrlixScreen Screen;
 
   TFontScene() {
-    Screen.Width = 160;
-    Screen.Height = 64;
-    Screen.RenderMode = TRenderMode::rmReference;
-    Screen.DeviceFactory = [](TDeviceType, const TPresentParameters& params, std::string&) {
-      return CreateSoftwareDevice(params, nullptr);
-    };
+    UseSoftwareDevice(Screen, 160, 64);
     List.OrlixScreen = &Screen;
     Font.OrlixScreen = &Screen;
     Screen.Components = {&List, &Font};
@@ -51,16 +47,10 @@ struct TFontScene {
 
   void Start() {
     Screen.Initialize();
-    Screen.Clear(0, 0, 0, 0);
-    Screen.BeginScene();
+    BeginBlackFrame(Screen);
   }
 
-  TPixelImage Picture() {
-    Screen.EndScene();
-    TPixelImage out;
-    EXPECT_TRUE(Screen.Device()->ReadBackBuffer(out));
-    return out;
-  }
+  TPixelImage Picture() { return EndFramePicture(Screen); }
 };
 
 // The colour at a pixel without the screen's 255 -> 254 step and the alpha byte.

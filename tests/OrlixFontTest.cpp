@@ -6,9 +6,10 @@
 #include "engine/FontFaces.h"
 #include "engine/OrlixFont.h"
 #include "engine/OrlixScreen.h"
-#include "engine/SoftwareDevice.h"
+#include "SoftwareScreen.h"
 
 using namespace orlix;
+using namespace orlix::test;
 
 namespace {
 
@@ -18,26 +19,15 @@ struct TTextScene {
   TOrlixScreen Screen;
 
   TTextScene() {
-    Screen.Width = 480;
-    Screen.Height = 120;
-    Screen.RenderMode = TRenderMode::rmReference;
-    Screen.DeviceFactory = [](TDeviceType, const TPresentParameters& params, std::string&) {
-      return CreateSoftwareDevice(params, nullptr);
-    };
+    UseSoftwareDevice(Screen, 480, 120);
     Font.OrlixScreen = &Screen;
     Screen.Components = {&Font};
     Screen.Initialize();
     Screen.SetLinearFilter(true);  // as the game runs
-    Screen.Clear(0, 0, 0, 0);
-    Screen.BeginScene();
+    BeginBlackFrame(Screen);
   }
 
-  TPixelImage Picture() {
-    Screen.EndScene();
-    TPixelImage out;
-    EXPECT_TRUE(Screen.Device()->ReadBackBuffer(out));
-    return out;
-  }
+  TPixelImage Picture() { return EndFramePicture(Screen); }
 };
 
 struct TInk {

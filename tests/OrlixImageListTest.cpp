@@ -11,20 +11,14 @@
 #include "engine/OrlixImageList.h"
 #include "engine/OrlixPicture.h"
 #include "engine/OrlixScreen.h"
+#include "SoftwareScreen.h"
 #include "platform/Platform.h"
 
 using namespace orlix;
+using namespace orlix::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-TPixelImage Pixels(int width, int height, std::uint32_t color) {
-  TPixelImage image;
-  image.Width = width;
-  image.Height = height;
-  image.Pixels.assign(std::size_t(width) * height, color);
-  return image;
-}
 
 TPicture Png(const TPixelImage& image) {
   TPicture picture{"TPNGObject", {}};
@@ -69,10 +63,10 @@ class OrlixImageListTest : public ::testing::Test {
 
 TEST_F(OrlixImageListTest, LoadsImagesFindsExactNamesAndKeepsTheFirstDuplicate) {
   const std::vector<TDataFileItem> items = {
-      Entry("player", Png(Pixels(64, 32, 0xFF112233)), 32, 32),
-      Entry("Player", Png(Pixels(8, 8, 0xFF000000)), 8, 8),
-      Entry("player", Png(Pixels(4, 4, 0xFF000000)), 4, 4),
-      Entry("whole", Png(Pixels(30, 20, 0xFF000000)), 0, -3),  // 0 or less: the whole picture
+      Entry("player", Png(Solid(64, 32, 0xFF112233)), 32, 32),
+      Entry("Player", Png(Solid(8, 8, 0xFF000000)), 8, 8),
+      Entry("player", Png(Solid(4, 4, 0xFF000000)), 4, 4),
+      Entry("whole", Png(Solid(30, 20, 0xFF000000)), 0, -3),  // 0 or less: the whole picture
   };
   const std::vector<std::uint8_t> file = WriteDataFile(items);
   List.ImageList.LoadFromMemory(file.data(), file.size());
@@ -95,8 +89,8 @@ TEST_F(OrlixImageListTest, LoadsImagesFindsExactNamesAndKeepsTheFirstDuplicate) 
 }
 
 TEST_F(OrlixImageListTest, BrokenStreamsAndMissingFilesReportAndGoOn) {
-  std::vector<std::uint8_t> file = WriteDataFile({Entry("a", Png(Pixels(2, 2, 0xFF000000)), 1, 1),
-                                                  Entry("b", Png(Pixels(2, 2, 0xFF000000)), 1, 1)});
+  std::vector<std::uint8_t> file = WriteDataFile({Entry("a", Png(Solid(2, 2, 0xFF000000)), 1, 1),
+                                                  Entry("b", Png(Solid(2, 2, 0xFF000000)), 1, 1)});
   const std::string stream = "Error!: The stream could not be loaded, either it is corrupt or encrypted!";
 
   std::vector<std::uint8_t> badHeader = file;
@@ -120,7 +114,7 @@ TEST_F(OrlixImageListTest, BrokenStreamsAndMissingFilesReportAndGoOn) {
 }
 
 TEST_F(OrlixImageListTest, TexturesArePowersOfTwoWithTheColourKeyAsZero) {
-  TPixelImage picture = Pixels(100, 60, 0xFFFF00FF);  // clFuchsia everywhere but one pixel
+  TPixelImage picture = Solid(100, 60, 0xFFFF00FF);  // clFuchsia everywhere but one pixel
   picture.Pixels[1] = 0xFF00FF00;
   TImageListItem* item = List.ImageList.Add();
   item->Name = "sheet";
@@ -162,7 +156,7 @@ TEST_F(OrlixImageListTest, TexturesArePowersOfTwoWithTheColourKeyAsZero) {
 
 TEST_F(OrlixImageListTest, FilepathPicturesComeFromTheGameFolderAndAreNotKept) {
   fs::create_directories(Folder / "wdata");
-  const TPicture onDisk = Png(Pixels(12, 10, 0xFF0000FF));
+  const TPicture onDisk = Png(Solid(12, 10, 0xFF0000FF));
   std::ofstream(Folder / "wdata" / "Back.png", std::ios::binary)
       .write(reinterpret_cast<const char*>(onDisk.Data.data()), std::streamsize(onDisk.Data.size()));
 
@@ -171,7 +165,7 @@ TEST_F(OrlixImageListTest, FilepathPicturesComeFromTheGameFolderAndAreNotKept) {
   fromFile->SetTileWidth(12);
   fromFile->SetTileHeight(10);
   TImageListItem* drive = List.ImageList.Add();  // a drive letter is used as it is: not found
-  drive->SetPicture(Pixels(4, 4, 0xFF00FF00));
+  drive->SetPicture(Solid(4, 4, 0xFF00FF00));
   drive->Filepath = "C:\\pictures\\x.png";
   Screen.Initialize();
 
@@ -195,12 +189,12 @@ TEST_F(OrlixImageListTest, UndecodablePictureReportsAndAsksToTerminate) {
 
 TEST_F(OrlixImageListTest, DrawAlphaChangesTheDeviceBehindTheDrawModeCache) {
   TImageListItem* item = List.ImageList.Add();
-  item->SetPicture(Pixels(4, 4, 0xFFFFFFFF));
+  item->SetPicture(Solid(4, 4, 0xFFFFFFFF));
   Screen.Initialize();
-  item->DrawAlpha(0, 0, 0, 0, 0, 1, 1, 255, 255, 255, 255, true, 0, 0);
+  item->DrawAlpha({}, true);
   EXPECT_EQ(Screen.CurrentDrawMode(), 0);
   EXPECT_EQ(Screen.Device()->GetStates().DestBlend, TBlend::One);  // mode 0 was current: kept
-  item->DrawAlpha(0, 0, 0, 0, 0, 1, 1, 255, 255, 255, 255, false, 0, 1);
+  item->DrawAlpha({.DrawMode = 1}, false);
   EXPECT_EQ(Screen.CurrentDrawMode(), 1);
   EXPECT_EQ(Screen.Device()->GetStates().DestBlend, TBlend::One);
 }

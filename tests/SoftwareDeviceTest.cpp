@@ -7,9 +7,10 @@
 #include "engine/OrlixDevice.h"
 #include "engine/OrlixImageList.h"
 #include "engine/OrlixScreen.h"
-#include "engine/SoftwareDevice.h"
+#include "SoftwareScreen.h"
 
 using namespace orlix;
+using namespace orlix::test;
 
 namespace {
 
@@ -19,12 +20,7 @@ struct TScene {
   TOrlixImageList List;
 
   explicit TScene(int width = 64, int height = 48) {
-    Screen.Width = width;
-    Screen.Height = height;
-    Screen.RenderMode = TRenderMode::rmReference;
-    Screen.DeviceFactory = [](TDeviceType, const TPresentParameters& params, std::string&) {
-      return CreateSoftwareDevice(params, nullptr);
-    };
+    UseSoftwareDevice(Screen, width, height);
     List.OrlixScreen = &Screen;
     Screen.Components.push_back(&List);
   }
@@ -40,25 +36,11 @@ struct TScene {
 
   void Start() {
     Screen.Initialize();
-    Screen.Clear(0, 0, 0, 0);
-    Screen.BeginScene();
+    BeginBlackFrame(Screen);
   }
 
-  TPixelImage Picture() {
-    Screen.EndScene();
-    TPixelImage out;
-    EXPECT_TRUE(Screen.Device()->ReadBackBuffer(out));
-    return out;
-  }
+  TPixelImage Picture() { return EndFramePicture(Screen); }
 };
-
-TPixelImage Solid(int width, int height, std::uint32_t color) {
-  TPixelImage image;
-  image.Width = width;
-  image.Height = height;
-  image.Pixels.assign(std::size_t(width) * height, color);
-  return image;
-}
 
 std::uint32_t At(const TPixelImage& image, int x, int y) { return image.Pixels[std::size_t(y) * image.Width + x]; }
 
@@ -70,8 +52,8 @@ TEST(SoftwareDevice, TileAtWholePixelCoversExactlyItsPixels) {
     TImageListItem* tile = scene.AddImage("tile", Solid(5, 3, 0xFFFFFFFF));
     scene.Start();
     scene.Screen.SetLinearFilter(linear);
-    tile->DrawColored(10, 7, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, 0, 1);
-    tile->DrawColored(30, 20, 0, 0, 0, 2, 2, 0xFFFFFFFF, false, false, 0, 0);  // scaled about its corner
+    tile->Draw({.X = 10, .Y = 7, .DrawMode = 1});
+    tile->Draw({.X = 30, .Y = 20, .ScaleX = 2, .ScaleY = 2});  // scaled about its corner
     const TPixelImage out = scene.Picture();
     SCOPED_TRACE(linear ? "linear" : "point");
     for (int y = 0; y < out.Height; ++y)
@@ -92,7 +74,8 @@ TEST(SoftwareDevice, RotatedQuadsShareTheirDiagonalWithoutGapsOrOverlap) {
   TImageListItem* tile = scene.AddImage("tile", Solid(16, 16, 0xFFFFFFFF));
   scene.Start();
   // Additive: a pixel drawn twice by the two triangles of one quad would come out brighter.
-  tile->DrawColored(20, 10, 33.0f, 0.5f, 0.5f, 1, 1, 0xFF404040, false, false, 0, 1);
+  tile->Draw({.X = 20, .Y = 10, .Angle = 33, .PivotX = 0.5f, .PivotY = 0.5f, .Colors = EveryCorner(0xFF404040),
+              .DrawMode = 1});
   const TPixelImage out = scene.Picture();
   int covered = 0;
   for (std::uint32_t p : out.Pixels) {
@@ -124,9 +107,9 @@ TEST(SoftwareDevice, DrawModesOnKnownBackgrounds) {
     scene.Screen.Initialize();
     scene.Screen.Clear((c.Background >> 16) & 0xFF, (c.Background >> 8) & 0xFF, c.Background & 0xFF, 255);
     scene.Screen.BeginScene();
-    tile->DrawColored(2, 2, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, 0, c.Mode);
+    tile->Draw({.X = 2, .Y = 2, .DrawMode = c.Mode});
     // Turned a quarter: the same pixels through the rasterizer's triangle path.
-    tile->DrawColored(10, 2, 90, 0.5f, 0.5f, 1, 1, 0xFFFFFFFF, false, false, 0, c.Mode);
+    tile->Draw({.X = 10, .Y = 2, .Angle = 90, .PivotX = 0.5f, .PivotY = 0.5f, .DrawMode = c.Mode});
     const TPixelImage out = scene.Picture();
     EXPECT_EQ(At(out, 0, 0), c.Background);
     EXPECT_EQ(At(out, 3, 3), c.Expected) << std::hex << At(out, 3, 3);
@@ -146,12 +129,12 @@ TEST(SoftwareDevice, MirroredPatternsAndWholePicture) {
   TImageListItem* image = scene.AddImage("sheet", sheet, 2, 2);
   scene.Start();
   // Additive over black shows each texel as it arrives.
-  image->DrawColored(0, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, 1, 1);   // pattern 1
-  image->DrawColored(3, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, true, 1, 1);    // mirrored left-right
-  image->DrawColored(6, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, true, false, 1, 1);    // mirrored top-bottom
-  image->DrawColored(9, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, 99, 1);  // clamped to the last
+  image->Draw({.X = 0, .PatternIndex = 1, .DrawMode = 1});
+  image->Draw({.X = 3, .MirrorX = true, .PatternIndex = 1, .DrawMode = 1});
+  image->Draw({.X = 6, .MirrorY = true, .PatternIndex = 1, .DrawMode = 1});
+  image->Draw({.X = 9, .PatternIndex = 99, .DrawMode = 1});  // clamped to the last pattern
   // The whole picture squeezed into one tile: every other column.
-  image->DrawColored(12, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, -1, 1);
+  image->Draw({.X = 12, .PatternIndex = -1, .DrawMode = 1});
   const TPixelImage out = scene.Picture();
 
   EXPECT_EQ(At(out, 0, 0), texel(2, 0));
@@ -174,7 +157,7 @@ TEST(SoftwareDevice, ColourKeyIsTransparentAndFourBitTexturesDraw) {
   keyed->Transparent = true;
   keyed->TransparentColor = 0xFF00FF;  // clFuchsia
   scene.Start();
-  keyed->DrawColored(0, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, 0, 1);
+  keyed->Draw({.DrawMode = 1});
   // A glyph texture in A4R4G4B4 as the bitmap font makes them.
   IOrlixDevice* device = scene.Screen.Device();
   TTexturePtr glyph = device->CreateTexture(2, 2, TPixelFormat::A4R4G4B4);
@@ -185,7 +168,7 @@ TEST(SoftwareDevice, ColourKeyIsTransparentAndFourBitTexturesDraw) {
   glyph->Unlock(true);
   keyed->Texture = glyph;
   keyed->TextureWidth = keyed->TextureHeight = 2;
-  keyed->DrawColored(4, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, -1, 1);
+  keyed->Draw({.X = 4, .PatternIndex = -1, .DrawMode = 1});
   const TPixelImage out = scene.Picture();
   EXPECT_EQ(At(out, 0, 0), 0xFF000000u);  // the keyed pixel left the background alone
   EXPECT_EQ(At(out, 1, 0), 0xFF00FE00u);

@@ -136,7 +136,7 @@ void TForm1::FreeRetiredGuiLists() {
 
 void TForm1::DrawPicture(const std::string& name, float x, float y) {
   if (orlix::TImageListItem* item = OrlixImageList1->Find(name); item && item->Texture)
-    item->DrawAlpha(x, y, 0, 0, 0, 1, 1, 255, 255, 255, 255, false, 1, 0);
+    item->DrawAlpha({.X = x, .Y = y, .PatternIndex = 1}, false);
 }
 
 void TForm1::DrawLights(bool move) {

@@ -49,7 +49,7 @@ void TForm1::LoadingScreen(const std::string& dataFile) {
   OrlixScreen1->Clear(0, 0, 0, 0);
   OrlixScreen1->BeginScene();
   if (orlix::TImageListItem* loading = OrlixImageList1->Find("loading"))
-    loading->DrawColored(0, 0, 0, 0, 0, 1, 1, 0xFFFFFFFF, false, false, 0, 0);
+    loading->Draw(0, 0, 0);
   OrlixScreen1->EndScene();
   // No sprite may outlive the images it draws.
   for (std::int32_t i = 0; i < OrlixSprite1->Count(); ++i)
