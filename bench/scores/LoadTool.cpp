@@ -65,6 +65,7 @@ void Report(const char* what, const std::vector<double>& ms) {
 std::string Get(const std::string& url, const std::string& target, int& status) {
   httplib::Client client(url);
   client.set_connection_timeout(5);
+  client.set_tcp_nodelay(true);
   client.set_read_timeout(10);
   auto result = client.Get(target.c_str());
   status = result ? result->status : 0;
@@ -120,6 +121,7 @@ int RunPairs(const TOptions& options) {
 int RunPage(const TOptions& options) {
   httplib::Client client(options.Url);
   client.set_keep_alive(true);
+  client.set_tcp_nodelay(true);
   std::vector<double> ms;
   std::size_t bytes = 0;
   for (long i = 0; i < options.PageRequests; ++i) {

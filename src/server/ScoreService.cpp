@@ -1,6 +1,7 @@
 #include "server/ScoreService.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <ctime>
@@ -90,6 +91,7 @@ void TScoreService::Install(httplib::Server& server) {
   server.set_keep_alive_timeout(2);
   server.set_keep_alive_max_count(100);
   server.set_payload_max_length(Options.MaxRequestBytes);
+  server.set_tcp_nodelay(true);  // replies go out in two writes: no waiting for the first one's ACK
 
   server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     Current = TRequestNote{};
@@ -126,6 +128,23 @@ void TScoreService::Install(httplib::Server& server) {
     }
   });
   server.set_logger([this](const httplib::Request& req, const httplib::Response& res) { Log(req, res); });
+}
+
+int TScoreService::Bind(httplib::Server& server, const std::string& host, int port) {
+  // The library listens with a queue of 5; connections past it are dropped and retried by the
+  // client a second later. Widen the queue on the socket it binds.
+  static constexpr int kListenQueue = 1024;
+  int bound = -1;
+  bool binding = true;
+  server.set_socket_options([&bound, &binding](socket_t sock) {
+    httplib::default_socket_options(sock);
+    if (binding) bound = sock;
+  });
+  const int result = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
+  binding = false;
+  server.set_socket_options(httplib::default_socket_options);
+  if (result > 0 && bound >= 0) ::listen(bound, kListenQueue);
+  return result;
 }
 
 void TScoreService::Script(const httplib::Request& req, httplib::Response& res) {

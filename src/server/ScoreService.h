@@ -24,6 +24,9 @@ class TScoreService {
   TScoreService(const TServerOptions& options, TScoreStore& store, std::FILE* log);
   // Routes, limits, time-outs, thread pool and logger of `server`.
   void Install(httplib::Server& server);
+  // Binds `server` to host:port (0: any free port) with a listen queue long enough for many
+  // clients connecting at once; the port, or -1.
+  static int Bind(httplib::Server& server, const std::string& host, int port);
   // A line of the log that is about no request (start, stop).
   void Announce(const std::string& line);
 

@@ -61,9 +61,7 @@ int main(int argc, char** argv) {
   httplib::Server server;
   TScoreService service(options, *store, stderr);
   service.Install(server);
-  int port = options.Port;
-  if (port == 0) port = server.bind_to_any_port(options.Host);
-  else if (!server.bind_to_port(options.Host, port)) port = -1;
+  const int port = TScoreService::Bind(server, options.Host, options.Port);
   if (port <= 0) {
     std::fprintf(stderr, "quenrax-scores: cannot listen on %s:%d\n", options.Host.c_str(), options.Port);
     return 1;
