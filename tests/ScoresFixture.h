@@ -136,13 +136,18 @@ class TTempPostgres {
     Missing = WIFEXITED(status) && WEXITSTATUS(status) == 77;
     if (status != 0) Uri.clear();
   }
-  ~TTempPostgres() {
-    std::system(((kSource / "tests/scores/temp-postgres").string() + " stop " + Dir.string()).c_str());
-  }
+  ~TTempPostgres() { Stop(); }
+  // The database going away for a moment, and coming back on the same address.
+  bool Stop() { return Run("stop"); }
+  bool Resume() { return Run("resume"); }
   std::string Uri;
   bool Missing = false;
 
  private:
+  bool Run(const char* command) {
+    const std::string line = (kSource / "tests/scores/temp-postgres").string() + " " + command + " " + Dir.string();
+    return std::system(line.c_str()) == 0;
+  }
   fs::path Dir;
 };
 

@@ -39,6 +39,18 @@ TEST(ScoresPostgres, GameAndTwoServersShareOneDatabase) {
   EXPECT_EQ(json.Body.find("Nobody"), std::string::npos);
   EXPECT_EQ(json.Body.find("Keyless"), std::string::npos);
   EXPECT_EQ(Get(second.Url(), "/health").Body, "ok\n");
+
+  // The database gone for a moment: requests get 503 and the servers keep running; once it is
+  // back, their broken connections are replaced and a token issued before still works.
+  const std::string before = FetchToken(first.Url());
+  ASSERT_TRUE(postgres.Stop());
+  EXPECT_EQ(Get(first.Url(), "/health").Status, 503);
+  EXPECT_EQ(Submit(first.Url(), before, "Lost", 20).Status, 503);
+  ASSERT_TRUE(postgres.Resume());
+  EXPECT_EQ(Submit(second.Url(), before, "Back", 20).Status, 200);
+  EXPECT_EQ(Get(first.Url(), "/health").Body, "ok\n");
+  EXPECT_EQ(Table(first.Url(), true).Body.find("Lost"), std::string::npos);
+
   EXPECT_EQ(first.Stop(), 0);
   EXPECT_EQ(second.Stop(), 0);
 }

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <ctime>
 #include <functional>
+#include <regex>
 
 #include "ScoresFixture.h"
 
@@ -109,9 +110,12 @@ TEST(ScoresServer, GameSubmissionIsStoredAndShownAndSurvivesARestart) {
 TEST(ScoresServer, RefusalsStoreNothingAndSayWhy) {
   TTempDir dir("scores-refusals");
   const fs::path db = dir.Path / "scores.sqlite";
-  TServerProcess server({"--db", db.string(), "--rate-limit", "0"}, dir.Path / "server.log");
+  TServerProcess server({"--db", db.string(), "--rate-limit", "0", "--version-text", "2.0-club"},
+                        dir.Path / "server.log");
   const std::string url = server.Url();
   const std::string name32(32, 'N');
+  EXPECT_TRUE(std::regex_match(Get(url, "/cgi/version.pl?version&prg=Quenrax").Body,
+                               std::regex("OK\\|1\\|2\\.0-club\\|600\\|[0-9a-f]{32}\\|")));
 
   struct TCase {
     const char* What;
@@ -279,6 +283,21 @@ TEST(ScoresServer, BadClientsAndALockedDatabaseCostOnlyTheirOwnRequest) {
   EXPECT_EQ(Get(url, "/health").Status, 200);
 }
 
+TEST(ScoresServer, RateLimitCountsEachClientAddress) {
+  TTempDir dir("scores-rate");
+  TServerProcess server({"--db", (dir.Path / "scores.sqlite").string(), "--rate-limit", "3", "--trust-proxy"},
+                        dir.Path / "server.log");
+  // Behind a proxy: the address the proxy appended counts, not what the client claimed before it.
+  auto statusFrom = [&](const std::string& address) {
+    httplib::Client client(server.Url());
+    auto result = client.Get("/health", {{"X-Forwarded-For", "198.51.100.7, " + address}});
+    return result ? result->status : 0;
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(statusFrom("203.0.113.1"), 200) << i;
+  EXPECT_EQ(statusFrom("203.0.113.1"), 429);
+  EXPECT_EQ(statusFrom("203.0.113.2"), 200);
+}
+
 TEST(ScoresServer, SigtermLetsTheRequestInFlightFinishThenExitsZero) {
   TTempDir dir("scores-sigterm");
   TServerProcess server({"--db", (dir.Path / "scores.sqlite").string()}, dir.Path / "server.log");
@@ -318,5 +337,14 @@ TEST(ScoresServer, CommandLineHelpAndStartErrors) {
   std::ofstream(dir.Path / "key") << "a|b\n";
   EXPECT_EQ(exitCode("--key-file " + (dir.Path / "key").string() + db), 2);  // "|" cannot travel in the payload
   std::ofstream(dir.Path / "key") << "fine\n";
-  EXPECT_EQ(exitCode("--key-file " + (dir.Path / "key").string() + " --db /nonexistent/dir/s.sqlite"), 1);
+  const std::string key = " --key-file " + (dir.Path / "key").string() + " --listen 127.0.0.1:0";
+  EXPECT_EQ(exitCode(key + " --db /nonexistent/dir/s.sqlite"), 1);
+  // A database from a newer server is left alone.
+  const fs::path newer = dir.Path / "newer.sqlite";
+  sqlite3* conn = nullptr;
+  ASSERT_EQ(sqlite3_open(newer.c_str(), &conn), SQLITE_OK);
+  sqlite3_exec(conn, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+  sqlite3_close(conn);
+  EXPECT_EQ(exitCode(key + " --db " + newer.string()), 1);
+  EXPECT_EQ(SqliteValue(newer, "SELECT count(*) FROM sqlite_master"), 0);
 }
