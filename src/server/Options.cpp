@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "server/ScoreStore.h"
+
 namespace quenrax::scores {
 
 namespace {
@@ -78,7 +80,8 @@ OPTIONS
               server behind a reverse proxy.
 
        --threads N
-              Requests served at once (default 16).
+              Requests served at once, and the most PostgreSQL connections
+              (default 8 with SQLite, 32 with PostgreSQL).
 
        --read-timeout SECONDS
               How long a slow client may take to send its request (default 5).
@@ -174,6 +177,11 @@ TParseResult ParseOptions(int argc, char** argv, TServerOptions& options) {
     }
   }
   return TParseResult::Run;
+}
+
+int ThreadCount(const TServerOptions& options) {
+  if (options.Threads > 0) return options.Threads;
+  return IsPostgresUri(options.Database) ? 32 : 8;
 }
 
 bool LoadKey(TServerOptions& options, std::string& error) {

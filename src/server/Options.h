@@ -15,9 +15,13 @@ struct TServerOptions {
   std::size_t MaxRequestBytes = 2048;      // request line target; the game sends about 300
   int RateLimit = 600;                     // requests per minute per client address, 0: none
   bool TrustProxy = false;                 // client address from X-Forwarded-For
-  int Threads = 16;
+  int Threads = 0;                         // 0: by engine (see ThreadCount)
   int ReadTimeoutSeconds = 5;
 };
+
+// Requests served at once. SQLite does one thing at a time, so a few threads keep it busy and
+// more only queue on it; PostgreSQL waits on the network and disk, so more threads pay.
+int ThreadCount(const TServerOptions& options);
 
 enum class TParseResult { Run, ExitOk, ExitUsage };
 

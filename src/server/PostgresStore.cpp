@@ -61,7 +61,11 @@ class TPool {
     }
     ++Open;
     lock.unlock();
-    PGconn* conn = PQconnectdb(Uri.c_str());
+    // A database that does not answer must not hold a request thread for long; the URI may
+    // say otherwise, as its settings come after these.
+    const char* keywords[] = {"connect_timeout", "options", "dbname", nullptr};
+    const char* values[] = {"5", "-c statement_timeout=10000", Uri.c_str(), nullptr};
+    PGconn* conn = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(conn) != CONNECTION_OK) {
       const std::string reason = std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(conn);
       PQfinish(conn);

@@ -84,7 +84,7 @@ TScoreService::TScoreService(const TServerOptions& options, TScoreStore& store, 
     : Options(options), Store(store), Limiter(options.RateLimit), LogFile(log) {}
 
 void TScoreService::Install(httplib::Server& server) {
-  const std::size_t threads = std::size_t(Options.Threads);
+  const std::size_t threads = std::size_t(ThreadCount(Options));
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server.set_read_timeout(Options.ReadTimeoutSeconds, 0);
   server.set_write_timeout(Options.ReadTimeoutSeconds, 0);

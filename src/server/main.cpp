@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<TScoreStore> store;
   try {
-    store = OpenStore(options.Database, options.Threads);
+    store = OpenStore(options.Database, ThreadCount(options));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quenrax-scores: %s\n", e.what());
     return 1;
