@@ -10,6 +10,9 @@ namespace quenrax::scores {
 
 namespace {
 
+// Keeps the game's score request well inside the default --max-request.
+constexpr std::size_t kMaxKeyChars = 256;
+
 const char* kManual = R"(QUENRAX-SCORES(1)                 Quenrax                 QUENRAX-SCORES(1)
 
 NAME
@@ -63,7 +66,8 @@ OPTIONS
        --key-file FILE
               The key the game's online.cfg carries (key=...), read from the first
               line of FILE. Without this option the key comes from the environment
-              variable QUENRAX_SCORES_KEY. The key must not contain "|".
+              variable QUENRAX_SCORES_KEY. The key has at most 256 characters,
+              none of them "|".
 
        --version-text TEXT
               The third field of the version reply (default: this build's version).
@@ -198,6 +202,10 @@ bool LoadKey(TServerOptions& options, std::string& error) {
     options.Key.pop_back();
   if (options.Key.empty()) {
     error = "no key: give --key-file FILE or set QUENRAX_SCORES_KEY";
+    return false;
+  }
+  if (options.Key.size() > kMaxKeyChars) {
+    error = "the key is longer than " + std::to_string(kMaxKeyChars) + " characters";
     return false;
   }
   if (options.Key.find('|') != std::string::npos) {

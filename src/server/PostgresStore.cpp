@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -15,7 +16,7 @@ namespace {
 
 // Any number, the same in every server: serialises schema migrations at start.
 constexpr long long kMigrationLock = 0x51656e7261785363LL;
-constexpr int kIssuesBetweenPurges = 1000;
+constexpr int kGrantsBetweenPurges = 1000;
 
 // The connection broke under a statement: the caller may retry on a fresh one.
 struct TConnectionLost : std::runtime_error {
@@ -106,8 +107,8 @@ class TPostgresStore final : public TScoreStore {
     WithConnection([](PGconn* conn) { Migrate(conn); });
   }
 
-  void IssueToken(const std::string& token) override {
-    const bool purge = ++IssuesSincePurge % kIssuesBetweenPurges == 0;
+  void GrantToken(const std::string& token) override {
+    const bool purge = ++GrantsSincePurge % kGrantsBetweenPurges == 0;
     WithConnection([&](PGconn* conn) {
       if (purge) Command(conn, "DELETE FROM tokens WHERE expires_at < now() - interval '1 hour'");
       Command(conn, "INSERT INTO tokens (token, expires_at) VALUES ($1, now() + make_interval(secs => $2))",
@@ -211,7 +212,7 @@ class TPostgresStore final : public TScoreStore {
   }
 
   TPool Pool;
-  std::atomic<unsigned> IssuesSincePurge{0};
+  std::atomic<unsigned> GrantsSincePurge{0};
 };
 
 }  // namespace

@@ -88,8 +88,9 @@ void TScoreService::Install(httplib::Server& server) {
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server.set_read_timeout(Options.ReadTimeoutSeconds, 0);
   server.set_write_timeout(Options.ReadTimeoutSeconds, 0);
-  server.set_keep_alive_timeout(2);
-  server.set_keep_alive_max_count(100);
+  // One request per connection: the game opens a new one for each, the page loads nothing
+  // else, and a connection left open would hold one of the few threads.
+  server.set_keep_alive_max_count(1);
   server.set_payload_max_length(Options.MaxRequestBytes);
   server.set_tcp_nodelay(true);  // replies go out in two writes: no waiting for the first one's ACK
 
@@ -170,11 +171,11 @@ void TScoreService::Script(const httplib::Request& req, httplib::Response& res) 
 
 void TScoreService::VersionQuery(httplib::Response& res) {
   const std::string token = NewToken();
-  Store.IssueToken(token);
+  Store.GrantToken(token);
   Reply(res, 200,
         std::string("OK|") + kProtocolVersion + "|" + Options.VersionText + "|" + std::to_string(kTokenLifetimeSeconds) +
             "|" + token + "|",
-        "token issued");
+        "token granted");
 }
 
 void TScoreService::ScoreRequest(const httplib::Request& req, httplib::Response& res) {
@@ -223,7 +224,7 @@ std::string TScoreService::ClientAddress(const httplib::Request& req) const {
     const auto first = chain.find_first_not_of(' ');
     return first == std::string::npos ? req.remote_addr : chain.substr(first);
   }
-  return req.remote_addr;
+  return req.remote_addr.empty() ? "-" : req.remote_addr;
 }
 
 // One line: time, client, method, path (never the query: inf carries the key), kind, status,

@@ -30,7 +30,7 @@ class TScoreStore {
  public:
   virtual ~TScoreStore() = default;
   // Records a fresh token that expires kTokenLifetimeSeconds from now.
-  virtual void IssueToken(const std::string& token) = 0;
+  virtual void GrantToken(const std::string& token) = 0;
   // Uses up the token and stores the entry in one transaction: both happen or neither.
   virtual TStoreResult StoreEntry(const std::string& token, const TScoreEntry& entry) = 0;
   // The best `count` entries, highest score first, equal scores by the earlier entry.

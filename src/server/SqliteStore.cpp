@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 2000;
 constexpr std::int64_t kKeepUsedTokensSeconds = 3600;
-constexpr int kIssuesBetweenPurges = 1000;
+constexpr int kGrantsBetweenPurges = 1000;
 
 std::int64_t NowSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -94,16 +94,16 @@ class TSqliteStore final : public TScoreStore {
     sqlite3_close(Db);
   }
 
-  void IssueToken(const std::string& token) override {
+  void GrantToken(const std::string& token) override {
     std::lock_guard lock(Mutex);
     const std::int64_t now = NowSeconds();
-    if (++IssuesSincePurge >= kIssuesBetweenPurges) {
-      IssuesSincePurge = 0;
+    if (++GrantsSincePurge >= kGrantsBetweenPurges) {
+      GrantsSincePurge = 0;
       TResetOnExit reset{Statements->Purge};
       Statements->Purge.Bind(1, now - kKeepUsedTokensSeconds).Step();
     }
-    TResetOnExit reset{Statements->Issue};
-    Statements->Issue.Bind(1, token).Bind(2, now + kTokenLifetimeSeconds).Step();
+    TResetOnExit reset{Statements->Grant};
+    Statements->Grant.Bind(1, token).Bind(2, now + kTokenLifetimeSeconds).Step();
   }
 
   TStoreResult StoreEntry(const std::string& token, const TScoreEntry& entry) override {
@@ -151,13 +151,13 @@ class TSqliteStore final : public TScoreStore {
  private:
   struct TStatements {
     explicit TStatements(sqlite3* db)
-        : Issue(db, "INSERT INTO tokens (token, expires_at) VALUES (?1, ?2)"),
+        : Grant(db, "INSERT INTO tokens (token, expires_at) VALUES (?1, ?2)"),
           Purge(db, "DELETE FROM tokens WHERE expires_at < ?1"),
           Claim(db, "UPDATE tokens SET used = 1 WHERE token = ?1 AND used = 0 AND expires_at > ?2"),
           Lookup(db, "SELECT used, expires_at FROM tokens WHERE token = ?1"),
           Insert(db, "INSERT INTO entries (name, player, score, created_at) VALUES (?1, ?2, ?3, ?4)"),
           Best(db, "SELECT name, player, score, created_at FROM entries ORDER BY score DESC, id LIMIT ?1") {}
-    TStatement Issue, Purge, Claim, Lookup, Insert, Best;
+    TStatement Grant, Purge, Claim, Lookup, Insert, Best;
   };
 
   void Exec(const char* sql) {
@@ -206,7 +206,7 @@ class TSqliteStore final : public TScoreStore {
   sqlite3* Db = nullptr;
   std::mutex Mutex;
   std::unique_ptr<TStatements> Statements;
-  int IssuesSincePurge = 0;
+  int GrantsSincePurge = 0;
 };
 
 }  // namespace
