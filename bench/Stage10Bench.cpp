@@ -10,6 +10,7 @@
 #include "game/app/Random.h"
 #include "game/app/Unit_space.h"
 #include "platform/Platform.h"
+#include "platform/VirtualKeys.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ struct TStage10 {
     Stage = 10;
     Lives = 1000;  // the scene must stay busy, not end in game over
     while (ScreenState != ssPlay) Frame();
-    KeyHeld[32] = true;
+    KeyHeld[platform::VK_SPACE] = true;
     // Play on until the field is busy: formations, meteorites, a station and their shots.
     for (int i = 0; i < 20000 && (ScreenState != ssPlay || Form->OrlixSprite1->Count() < 70); ++i) Frame();
   }

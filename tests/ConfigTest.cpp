@@ -210,9 +210,31 @@ TEST_F(ConfigFile, GarbledLinesKeepWhatTheyCannotGive) {
   EXPECT_EQ(h[5], DefaultHiScores()[5]);
 }
 
-TEST_F(ConfigFile, OversizedFileReadsLikeAnUnreadableOne) {
-  WriteFile(file, EncodedLines({"false%%%%%"}) + std::string(2 << 20, 'A'));
+// An oversized file is never overwritten by the next save: it is set aside whole.
+TEST_F(ConfigFile, OversizedFileReadsLikeAnUnreadableOneAndIsKeptAside) {
+  const std::string big = EncodedLines({"false%%%%%"}) + std::string(2 << 20, 'A');
+  WriteFile(file, big);
   EXPECT_EQ(LoadConfig(file, NamedDefaults()), NamedDefaults());
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(ReadFile(dir / "Config.cfg.bad"), big);
+  std::string error;
+  ASSERT_TRUE(SaveConfig(file, TConfigData{}, error)) << error;
+  EXPECT_EQ(ReadFile(dir / "Config.cfg.bad"), big);
+}
+
+// Over-long names (the fields take 12 characters) are cut on reading, so they cannot grow the
+// file save after save; a temporary file left by a killed save is removed.
+TEST_F(ConfigFile, LongNamesAreCutAndAStaleTemporaryFileGoes) {
+  const std::string longName(5000, 'N');
+  std::vector<std::string> lines = {"false%%%%%", "true", "true", longName, longName, longName, "900%%"};
+  WriteFile(file, EncodedLines(lines));
+  WriteFile(dir / "Config.cfg.tmp", "half a save");
+  const TConfigData read = LoadConfig(file, NamedDefaults());
+  EXPECT_EQ(read.PlayerName, std::string(NameFieldLength, 'N'));
+  EXPECT_EQ(read.HiScoreName, std::string(NameFieldLength, 'N'));
+  EXPECT_EQ(read.HiScores[0].Name, std::string(NameFieldLength, 'N'));
+  EXPECT_FALSE(fs::exists(dir / "Config.cfg.tmp"));
+  EXPECT_TRUE(fs::exists(file));
 }
 
 TEST_F(ConfigFile, FailedSaveKeepsTheOldFile) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+#include <string>
+
 #include "game/app/Driver.h"
+#include "game/app/ScreenStates.h"
+#include "game/app/Unit_space.h"
 
 using namespace quenrax;
 
@@ -45,4 +51,35 @@ TEST(InputScript, RejectsBadLinesNamingThem) {
     EXPECT_FALSE(ParseInputScript(std::string("# ok\n") + line + "\n", lines, error)) << line;
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
   }
+}
+
+TEST(InputScript, WaitStateTakesEveryStateByName) {
+  // Each state's name with the state it stands for; every state has one.
+  const std::pair<const char*, int> cases[] = {
+      {"quit_dialog", ssQuitDialog},         {"logo", ssLogo},               {"main_menu", ssMainMenu},
+      {"help", ssHelp},                      {"options", ssOptions},         {"hi_scores", ssHiScores},
+      {"clear_hi_scores", ssClearHiScores},  {"exit_dialog", ssExitDialog},  {"play", ssPlay},
+      {"game_over", ssGameOver},             {"stage_intro", ssStageIntro},  {"stage_complete", ssStageComplete},
+      {"publisher", ssPublisher},
+  };
+  for (const auto& [name, state] : cases) {
+    std::vector<TScriptLine> lines;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript(std::string("wait state ") + name + " timeout 5\n", lines, error)) << error;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].State, state) << name;
+    EXPECT_EQ(lines[0].Timeout, 5) << name;
+    EXPECT_EQ(ScreenStateName(std::uint8_t(state)), name);
+  }
+  std::set<std::string> names;
+  for (const TScreenState& row : ScreenStates()) EXPECT_TRUE(names.insert(row.Name).second) << row.Name;
+  EXPECT_EQ(names.size(), std::size(cases));
+}
+
+TEST(InputScript, UnknownStateNameIsAnErrorNamingLineAndName) {
+  std::vector<TScriptLine> lines;
+  std::string error;
+  EXPECT_FALSE(ParseInputScript("wait state logo\n+10 key press 27\nwait state main_meny timeout 5\n", lines, error));
+  EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+  EXPECT_NE(error.find("\"main_meny\""), std::string::npos) << error;
 }

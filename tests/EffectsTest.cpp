@@ -32,7 +32,7 @@ TEST_F(EffectsTest, ExplosionsLiveTheirPatterns) {
 
 TEST_F(EffectsTest, ExplosionIsCentredAndDriftsWithTheWorld) {
   TPlayer* p = MakePlayer();
-  SpawnExplosion(0, 400, 300);
+  SpawnExplosion(&Engine(), 0, 400, 300);
   TExplosion* e = FindLast<TExplosion>();
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->Name, "exploid");
@@ -55,7 +55,7 @@ TEST_F(EffectsTest, NothingSpawnedOnOrOutsideTheScreenEdge) {
                         {-5, 300, false}, {400, 650, false}, {1, 1, true},      {799.5, 599.5, true}};
   for (const Case& c : cases) {
     const int before = CountLive<TExplosion>();
-    SpawnExplosion(0, c.X, c.Y);
+    SpawnExplosion(&Engine(), 0, c.X, c.Y);
     EXPECT_EQ(CountLive<TExplosion>() - before, c.Made ? 1 : 0) << c.X << ", " << c.Y;
   }
 }

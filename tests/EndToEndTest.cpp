@@ -142,10 +142,12 @@ TEST(EndToEndDriver, WaitTimeoutFailsTheRun) {
   const fs::path work = fs::temp_directory_path() / "quenrax-e2e-timeout";
   fs::create_directories(work);
   const fs::path script = work / "never.txt";
-  std::ofstream(script) << "wait state 12 timeout 50\n";
+  std::ofstream(script) << "wait state play timeout 50\n";
   TScriptHeader header;
   header.Frames = 200;
   std::string dump;
   EXPECT_EQ(RunScript(script, header, work / "run", dump), 3);
+  EXPECT_NE(ReadText(work / "run" / "stderr.txt").find("line 1: state play not reached within 50 frames"),
+            std::string::npos);
   fs::remove_all(work);
 }

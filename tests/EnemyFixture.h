@@ -10,16 +10,7 @@ namespace quenrax::test {
 class EnemyFixture : public HandMadeFormFixture {
  protected:
   void SetUp() override {
-    StartForm({
-        {"player", 120, 100, 5},       {"playerguns", 124, 100, 3},   {"shield", 128, 130, 5},
-        {"shleif", 32, 64, 16},        {"playerpula", 10, 24, 1},     {"playerpula2", 6, 40, 1},
-        {"playerpula3", 26, 26, 2},    {"shootfire", 24, 24, 4},      {"blood", 103, 12, 1},
-        {"bloodback", 105, 14, 1},     {"priz1", 48, 48, 9},          {"priz2", 48, 48, 9},
-        {"priz3", 48, 48, 9},          {"prizshield", 48, 48, 9},     {"heart", 48, 48, 9},
-        {"prizlife", 48, 48, 9},       {"money1", 48, 48, 7},         {"money2", 48, 48, 7},
-        {"money3", 48, 48, 7},         {"exploid", 96, 96, 10},       {"exploidsmall", 32, 32, 10},
-        {"megaexplose1", 192, 192, 9}, {"exp1", 96, 96, 10},          {"exp2", 96, 96, 10},
-        {"exp3", 96, 96, 10},          {"exploidsmall2", 48, 48, 10}, {"exploidsmall3", 24, 24, 10},
+    StartForm(ShipImages({
         {"lastwall", 2048, 64, 1},     {"enemyship4", 56, 48, 5},     {"enemyship1", 72, 64, 5},
         {"enemyship3", 84, 72, 5},     {"enemyship2", 104, 88, 5},    {"scanarea", 160, 240, 1},
         {"enemyshot1", 10, 10, 1},     {"enemyshot2", 12, 12, 1},     {"enemyshot3", 20, 20, 2},
@@ -29,7 +20,7 @@ class EnemyFixture : public HandMadeFormFixture {
         {"meteorit", 64, 64, 10},      {"firemeteorit", 64, 64, 10},  {"icemeteorit", 64, 64, 10},
         {"fireshleif", 64, 152, 16},   {"iceshleif", 40, 112, 16},    {"fish", 20, 32, 6},
         {"kometa", 64, 128, 16},
-    });
+    }));
     Lives = 3;  // a hit must not end the game
     form_->PatternLimit1 = 600;
     form_->PatternLimit2 = 960;

@@ -14,7 +14,7 @@
 #include "game/app/Unit_space.h"
 #include "platform/Platform.h"
 
-namespace quenrax::testing {
+namespace quenrax::test {
 
 class GameFixture : public ::testing::Test {
  protected:
@@ -74,4 +74,4 @@ class GameFixture : public ::testing::Test {
   std::unique_ptr<TForm1> Form;
 };
 
-}  // namespace quenrax::testing
+}  // namespace quenrax::test

@@ -25,8 +25,26 @@ class HandMadeFormFixture : public ::testing::Test {
     int TileWidth, TileHeight, Patterns;
   };
 
+  // The player ship with its shots, trail, shield, health bar, prizes and explosions: the images
+  // every form of these tests starts with.
+  static std::vector<TImage> ShipImages(std::initializer_list<TImage> more) {
+    std::vector<TImage> images = {
+        {"player", 120, 100, 5},       {"playerguns", 124, 100, 3},   {"shield", 128, 130, 5},
+        {"shleif", 32, 64, 16},        {"playerpula", 10, 24, 1},     {"playerpula2", 6, 40, 1},
+        {"playerpula3", 26, 26, 2},    {"shootfire", 24, 24, 4},      {"blood", 103, 12, 1},
+        {"bloodback", 105, 14, 1},     {"priz1", 48, 48, 9},          {"priz2", 48, 48, 9},
+        {"priz3", 48, 48, 9},          {"prizshield", 48, 48, 9},     {"heart", 48, 48, 9},
+        {"prizlife", 48, 48, 9},       {"money1", 48, 48, 7},         {"money2", 48, 48, 7},
+        {"money3", 48, 48, 7},         {"exploid", 96, 96, 10},       {"exploidsmall", 32, 32, 10},
+        {"megaexplose1", 192, 192, 9}, {"exp1", 96, 96, 10},          {"exp2", 96, 96, 10},
+        {"exp3", 96, 96, 10},          {"exploidsmall2", 48, 48, 10}, {"exploidsmall3", 24, 24, 10},
+    };
+    images.insert(images.end(), more);
+    return images;
+  }
+
   // A fresh form with these images, the unit variables at their start values and seed 12345.
-  void StartForm(std::initializer_list<TImage> images) {
+  void StartForm(const std::vector<TImage>& images) {
     platform::SetMessageBoxHeadless(true);
     ResetUnitVariables();
     RandSeed = 12345;

@@ -146,7 +146,7 @@ TEST_F(IslandTest, GunsSweepTheWholeHalfCircleAndAStepOfZeroStandsStill) {
 TEST_F(IslandTest, IslandGunsOfModesOneAndTwoNeverSwing) {
   for (std::int32_t mode : {1, 2, 3, 4}) {
     Player->IslandGunMode = mode;
-    BuildIsland(IslandGroup, 1, 100, -300);
+    BuildIsland(&Engine(), IslandGroup, 1, 100, -300);
     EXPECT_EQ(IslandGroup.Guns[0]->Swinging, mode >= 3) << "mode " << mode;
   }
 }
@@ -159,7 +159,7 @@ TEST_F(IslandTest, BuildIslandPlacesItsGuns) {
   };
   const TCase cases[] = {{1, {{60, 75}}}, {2, {{32, 75}, {82, 75}}}, {3, {{60, 95}, {32, 50}, {82, 50}}}};
   for (const TCase& c : cases) {
-    BuildIsland(IslandGroup, c.Count, 200, -300);
+    BuildIsland(&Engine(), IslandGroup, c.Count, 200, -300);
     EXPECT_TRUE(IslandGroup.Active);
     EXPECT_EQ(form_->IslandGunTurn, 1);
     EXPECT_EQ(IslandGroup.Back->StartY, -300);
@@ -177,7 +177,7 @@ TEST_F(IslandTest, BuildIslandPlacesItsGuns) {
 TEST_F(IslandTest, VolleysInTurnSkipADestroyedGunSilently) {
   Player->IslandGunMode = 1;
   Player->IslandGunCount = 3;
-  BuildIsland(IslandGroup, 3, 200, 100);
+  BuildIsland(&Engine(), IslandGroup, 3, 200, 100);
   TIslandPushka* guns[3] = {IslandGroup.Guns[0], IslandGroup.Guns[1], IslandGroup.Guns[2]};
   for (int i = 0; i < 4; ++i) IslandVolley(IslandGroup);
   auto bullets = Bullets();
@@ -217,7 +217,7 @@ TEST_F(IslandTest, VolleysInTurnSkipADestroyedGunSilently) {
 TEST_F(IslandTest, VolleysTogetherFireEveryPresentGun) {
   Player->IslandGunMode = 2;
   Player->IslandGunCount = 3;
-  BuildIsland(IslandGroup, 3, 200, 100);
+  BuildIsland(&Engine(), IslandGroup, 3, 200, 100);
   IslandVolley(IslandGroup);
   EXPECT_EQ(CountLive<TFortPula>(), 3);
   IslandGroup.Guns[0]->Dead();
@@ -232,7 +232,7 @@ TEST_F(IslandTest, VolleysTogetherFireEveryPresentGun) {
 
 TEST_F(IslandTest, PartsSinkAtTwoThirdsOfTheScroll) {
   Player->IslandGunMode = 1;
-  BuildIsland(IslandGroup, 1, 200, -300);
+  BuildIsland(&Engine(), IslandGroup, 1, 200, -300);
   Player->ScrollSpeed = 1.5;
   Player->SideScroll = -2;
   IslandGroup.Back->DoMove(1);
@@ -247,7 +247,7 @@ TEST_F(IslandTest, PartsSinkAtTwoThirdsOfTheScroll) {
 
 TEST_F(IslandTest, CrashingIntoAnIslandCostsThirtyOnce) {
   Player->IslandGunMode = 1;
-  BuildIsland(IslandGroup, 1, 200, 200);
+  BuildIsland(&Engine(), IslandGroup, 1, 200, 200);
   TIslandRound* deck = IslandGroup.Deck;
   deck->DoCollision(Player, 10, 10);
   EXPECT_EQ(Player->Health, 70);
@@ -262,7 +262,7 @@ TEST_F(IslandTest, CrashingIntoAnIslandCostsThirtyOnce) {
 TEST_F(IslandTest, AnOldDeckReachingTheWallRemovesOnlyItsOwnGuns) {
   Player->IslandGunMode = 1;
   Player->IslandsAllowed = 1;
-  BuildIsland(IslandGroup, 2, 200, 700);
+  BuildIsland(&Engine(), IslandGroup, 2, 200, 700);
   TIslandRound* oldDeck = IslandGroup.Deck;
   TIslandPushka* oldGuns[2] = {IslandGroup.Guns[0], IslandGroup.Guns[1]};
   IslandGroup.Back->DoCollision(LastWall, 0, 0);  // the base first: the island is over
@@ -270,7 +270,7 @@ TEST_F(IslandTest, AnOldDeckReachingTheWallRemovesOnlyItsOwnGuns) {
   EXPECT_EQ(CountLive<TBomb>(), 1);  // its successor
   EXPECT_EQ(Live<TBomb>()[0]->StartY, 700 + 700 - 850);
 
-  BuildIsland(IslandGroup, 2, 100, -300);
+  BuildIsland(&Engine(), IslandGroup, 2, 100, -300);
   oldDeck->DoCollision(LastWall, 0, 0);
   EXPECT_TRUE(oldDeck->Deaded);
   EXPECT_TRUE(oldGuns[0]->Deaded);
@@ -287,7 +287,7 @@ TEST_F(IslandTest, AnOldDeckReachingTheWallRemovesOnlyItsOwnGuns) {
 
 TEST_F(IslandTest, TheCurrentDeckReachingTheWallClearsTheGroupsGuns) {
   Player->IslandGunMode = 1;
-  BuildIsland(IslandGroup, 3, 200, 700);
+  BuildIsland(&Engine(), IslandGroup, 3, 200, 700);
   TIslandPushka* gun = IslandGroup.Guns[2];
   IslandGroup.Deck->DoCollision(LastWall, 0, 0);
   EXPECT_TRUE(gun->Deaded);

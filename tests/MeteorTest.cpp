@@ -140,10 +140,10 @@ TEST_F(MeteorTest, PassingBelowTheWallsLineCountsAsTouchingIt) {
 
 TEST_F(MeteorTest, NoSuccessorOnceTheStageIsOver) {
   Player->StageDistance = Player->StageLength + 5;
-  SpawnMeteor(-300);
+  SpawnMeteor(&Engine(), -300);
   EXPECT_EQ(CountLive<TBomb>(), 0);
   Player->StageDistance = Player->StageLength + 4.99;
-  SpawnMeteor(-300);
+  SpawnMeteor(&Engine(), -300);
   EXPECT_EQ(CountLive<TBomb>(), 1);
 }
 
@@ -152,25 +152,25 @@ TEST_F(MeteorTest, AnIslandNowAndThenInstead) {
   Player->IslandGunCount = 2;
   Player->IslandGunMode = 1;
   RandSeed = SeedFor(100, 120);
-  SpawnMeteor(-300);
+  SpawnMeteor(&Engine(), -300);
   EXPECT_EQ(CountLive<TBomb>(), 1);
   EXPECT_FALSE(IslandGroup.Active);
 
   Player->StationOnField = true;
   RandSeed = SeedFor(101, 120);
-  SpawnMeteor(-300);
+  SpawnMeteor(&Engine(), -300);
   EXPECT_FALSE(IslandGroup.Active);  // a station is slowing the scroll: nothing comes
   Player->StationOnField = false;
 
   RandSeed = SeedFor(119, 120);
-  SpawnMeteor(-300);
+  SpawnMeteor(&Engine(), -300);
   ASSERT_TRUE(IslandGroup.Active);
   EXPECT_EQ(IslandGroup.Back->Y, -300);
   EXPECT_LT(IslandGroup.Back->X, 500);
   EXPECT_EQ(CountLive<TIslandPushka>(), 2);
 
   RandSeed = SeedFor(119, 120);
-  SpawnMeteor(-300);  // one island at a time
+  SpawnMeteor(&Engine(), -300);  // one island at a time
   EXPECT_EQ(CountLive<TIslandBack>(), 1);
   EXPECT_EQ(CountLive<TBomb>(), 1);
 }

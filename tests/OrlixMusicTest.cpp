@@ -89,11 +89,7 @@ TEST(OrlixMusic, MediaGetsConvertedValuesAndFailures) {
 // Only a looping song that has reached its end is rewound; a failed position read raises.
 TEST(OrlixMusic, UpdateRewindsFinishedLoopingSongs) {
   TOrlixMusic music;
-  FillGameSongList(music);
-  ASSERT_EQ(music.Songs.Count(), 5);
-  EXPECT_EQ(music.Songs[0].Name, "shot");
-  EXPECT_EQ(music.Songs[0].Volume(), 40);
-  EXPECT_EQ(music.Songs[2].FileName, "Sounds\\us_explosion");
+  music.Songs.Add().Loop = true;
   music.Update();  // no song has media: nothing to do
 
   TFakeMedia* media[3];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -224,6 +225,43 @@ TEST(OrlixPictureTest, RejectsBadPngAndUnknownClasses) {
   EXPECT_FALSE(DecodePicture(TPicture{}, out, error));
   TPixelImage empty;
   EXPECT_FALSE(EncodePng(empty, png, error));
+}
+
+// A chunk: length, type, data and the CRC of type and data.
+void AppendPngChunk(std::vector<std::uint8_t>& file, const char* type, const std::vector<std::uint8_t>& data) {
+  const auto be32 = [&](std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) file.push_back(std::uint8_t(v >> shift));
+  };
+  be32(std::uint32_t(data.size()));
+  const std::size_t typeAt = file.size();
+  file.insert(file.end(), type, type + 4);
+  file.insert(file.end(), data.begin(), data.end());
+  be32(std::uint32_t(crc32(0, file.data() + typeAt, uInt(file.size() - typeAt))));
+}
+
+// A few dozen bytes that declare 8192 x 8192 pixels (256 MiB decoded) are refused before any
+// pixel memory is taken, as is an ancillary chunk that claims to be huge.
+TEST(OrlixPictureTest, RefusesPngsThatClaimMoreThanTheyHold) {
+  const std::vector<std::uint8_t> header = {0, 0, 0x20, 0, 0, 0, 0x20, 0, 8, 6, 0, 0, 0};  // 8192 x 8192 RGBA
+  std::uint8_t deflated[64];
+  uLongf deflatedSize = sizeof deflated;
+  const std::uint8_t zeros[16] = {};
+  ASSERT_EQ(compress(deflated, &deflatedSize, zeros, sizeof zeros), Z_OK);
+  std::vector<std::uint8_t> bomb = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  AppendPngChunk(bomb, "IHDR", header);
+  AppendPngChunk(bomb, "IDAT", {deflated, deflated + deflatedSize});
+  AppendPngChunk(bomb, "IEND", {});
+  TPixelImage out;
+  std::string error;
+  EXPECT_FALSE(DecodePng(bomb.data(), bomb.size(), out, error));
+  EXPECT_NE(error.find("larger than its data"), std::string::npos) << error;
+
+  std::vector<std::uint8_t> bigChunk = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  AppendPngChunk(bigChunk, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0});
+  const std::size_t lengthAt = bigChunk.size();
+  AppendPngChunk(bigChunk, "zTXt", {'a', 0, 0, 'x'});
+  bigChunk[lengthAt] = 0x70;  // the chunk now claims about 1.9 GB
+  EXPECT_FALSE(DecodePng(bigChunk.data(), bigChunk.size(), out, error));
 }
 
 }  // namespace

@@ -139,30 +139,20 @@ class OrlixSound3D : public ::testing::Test {
 
 // ---- Lists ---------------------------------------------------------------------------------
 
-TEST(OrlixSound3DLists, GameTableAndCaseSensitiveFind) {
+TEST(OrlixSound3DLists, FindIsCaseSensitive) {
   TOrlixSound3D sound;
-  FillGameSoundLists(sound);
-  ASSERT_EQ(sound.AudioPathList.Count(), 1);
-  EXPECT_EQ(sound.AudioPathList[0].Name, "path");
-  EXPECT_EQ(sound.AudioPathList[0].AudioPathType, aptStereo);
-  EXPECT_EQ(sound.AudioPathList[0].Channels, 32);
-  EXPECT_EQ(sound.SoundList.Count(), 13);
-  EXPECT_EQ(sound.ModList.Count(), 3);
-
+  sound.SoundList.Add().Name = "check";
+  sound.SoundList.Add().Name = "check2";
+  sound.ModList.Add().Name = "menumusic";
   struct TCase {
     const char* Name;
     bool Found;
   };
-  for (const TCase& c : {TCase{"check", true}, {"Check", false}, {"check2", true}, {"CHECK2", false},
-                         {"stationdeath", true}, {"", false}, {"nothing", false}}) {
+  for (const TCase& c : {TCase{"check", true}, {"Check", false}, {"check2", true}, {"CHECK2", false}, {"", false},
+                         {"nothing", false}}) {
     EXPECT_EQ(sound.SoundList.Find(c.Name) != nullptr, c.Found) << c.Name;
   }
-  EXPECT_EQ(sound.SoundList.Find("check")->Volume, 80);
-  EXPECT_EQ(sound.SoundList.Find("check2")->FileName, "Sounds\\BULLET06.wav");
-  for (const char* name : {"menumusic", "gamemusic", "losemusic"}) {
-    ASSERT_NE(sound.ModList.Find(name), nullptr) << name;
-    EXPECT_TRUE(sound.ModList.Find(name)->Loop);
-  }
+  EXPECT_NE(sound.ModList.Find("menumusic"), nullptr);
   EXPECT_EQ(sound.ModList.Find("MenuMusic"), nullptr);
   EXPECT_EQ(sound.ModList.Find("music"), nullptr);
 }
@@ -443,9 +433,8 @@ TEST_F(OrlixSound3D, GameModulesSoundWithoutClipping) {
   const fs::path sounds = fs::path(QUENRAX_BINARY_DIR) / "Sounds";
   if (!fs::exists(sounds / "1.xm")) GTEST_SKIP() << "no generated Sounds/ in " << QUENRAX_BINARY_DIR;
   Sound.GameFolder = QUENRAX_BINARY_DIR;
-  FillGameSoundLists(Sound);
-  for (const char* name : {"menumusic", "gamemusic", "losemusic"}) {
-    TModListItem& music = *Sound.ModList.Find(name);
+  for (const char* name : {"Sounds\\1.xm", "Sounds\\2.xm", "Sounds\\3.xm"}) {
+    TModListItem& music = AddModule(name, name, true);
     music.Play();
     const auto audio = Render(10.0, &music);
     music.Stop();

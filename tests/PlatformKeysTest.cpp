@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Platform.h"
+#include "platform/VirtualKeys.h"
 
 using namespace platform;
 
@@ -12,39 +13,39 @@ TEST(PlatformKeys, SdlKeysToVirtualKeys) {
     int expected;
   };
   const Case cases[] = {
-      {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 27},
-      {SDLK_RETURN, SDL_SCANCODE_RETURN, 13},
-      {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 13},
-      {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, 8},
-      {SDLK_TAB, SDL_SCANCODE_TAB, 9},
-      {SDLK_SPACE, SDL_SCANCODE_SPACE, 32},
-      {SDLK_LCTRL, SDL_SCANCODE_LCTRL, 17},
-      {SDLK_RCTRL, SDL_SCANCODE_RCTRL, 17},
-      {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 16},
-      {SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, 16},
-      {SDLK_LALT, SDL_SCANCODE_LALT, 18},
-      {SDLK_RALT, SDL_SCANCODE_RALT, 18},
-      {SDLK_LEFT, SDL_SCANCODE_LEFT, 37},
-      {SDLK_UP, SDL_SCANCODE_UP, 38},
-      {SDLK_RIGHT, SDL_SCANCODE_RIGHT, 39},
-      {SDLK_DOWN, SDL_SCANCODE_DOWN, 40},
-      {SDLK_a, SDL_SCANCODE_A, 65},
-      {SDLK_z, SDL_SCANCODE_Z, 90},
-      {SDLK_z, SDL_SCANCODE_Y, 90},       // German layout: the keycode decides
-      {0x0444, SDL_SCANCODE_A, 65},       // Cyrillic "ф" on the A key: the US letter there
-      {SDLK_SEMICOLON, SDL_SCANCODE_M, 77},  // AZERTY's M position gives a punctuation keycode
-      {SDLK_0, SDL_SCANCODE_0, 48},
-      {SDLK_9, SDL_SCANCODE_9, 57},
-      {SDLK_KP_0, SDL_SCANCODE_KP_0, 96},
-      {SDLK_KP_9, SDL_SCANCODE_KP_9, 105},
-      {SDLK_F1, SDL_SCANCODE_F1, 112},
-      {SDLK_F12, SDL_SCANCODE_F12, 123},
-      {SDLK_END, SDL_SCANCODE_END, 35},
-      {SDLK_HOME, SDL_SCANCODE_HOME, 36},
-      {SDLK_DELETE, SDL_SCANCODE_DELETE, 46},
-      {SDLK_INSERT, SDL_SCANCODE_INSERT, 45},
-      {SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, 33},
-      {SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, 34},
+      {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, VK_ESCAPE},
+      {SDLK_RETURN, SDL_SCANCODE_RETURN, VK_RETURN},
+      {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, VK_RETURN},
+      {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, VK_BACK},
+      {SDLK_TAB, SDL_SCANCODE_TAB, VK_TAB},
+      {SDLK_SPACE, SDL_SCANCODE_SPACE, VK_SPACE},
+      {SDLK_LCTRL, SDL_SCANCODE_LCTRL, VK_CONTROL},
+      {SDLK_RCTRL, SDL_SCANCODE_RCTRL, VK_CONTROL},
+      {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, VK_SHIFT},
+      {SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, VK_SHIFT},
+      {SDLK_LALT, SDL_SCANCODE_LALT, VK_MENU},
+      {SDLK_RALT, SDL_SCANCODE_RALT, VK_MENU},
+      {SDLK_LEFT, SDL_SCANCODE_LEFT, VK_LEFT},
+      {SDLK_UP, SDL_SCANCODE_UP, VK_UP},
+      {SDLK_RIGHT, SDL_SCANCODE_RIGHT, VK_RIGHT},
+      {SDLK_DOWN, SDL_SCANCODE_DOWN, VK_DOWN},
+      {SDLK_a, SDL_SCANCODE_A, VK_A},
+      {SDLK_z, SDL_SCANCODE_Z, VK_Z},
+      {SDLK_z, SDL_SCANCODE_Y, VK_Z},       // German layout: the keycode decides
+      {0x0444, SDL_SCANCODE_A, VK_A},       // Cyrillic "ф" on the A key: the US letter there
+      {SDLK_SEMICOLON, SDL_SCANCODE_M, VK_M},  // AZERTY's M position gives a punctuation keycode
+      {SDLK_0, SDL_SCANCODE_0, VK_0},
+      {SDLK_9, SDL_SCANCODE_9, VK_9},
+      {SDLK_KP_0, SDL_SCANCODE_KP_0, VK_NUMPAD0},
+      {SDLK_KP_9, SDL_SCANCODE_KP_9, VK_NUMPAD9},
+      {SDLK_F1, SDL_SCANCODE_F1, VK_F1},
+      {SDLK_F12, SDL_SCANCODE_F12, VK_F12},
+      {SDLK_END, SDL_SCANCODE_END, VK_END},
+      {SDLK_HOME, SDL_SCANCODE_HOME, VK_HOME},
+      {SDLK_DELETE, SDL_SCANCODE_DELETE, VK_DELETE},
+      {SDLK_INSERT, SDL_SCANCODE_INSERT, VK_INSERT},
+      {SDLK_PAGEUP, SDL_SCANCODE_PAGEUP, VK_PRIOR},
+      {SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, VK_NEXT},
       {SDLK_F13, SDL_SCANCODE_F13, -1},
       {SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, -1},
       {SDLK_CAPSLOCK, SDL_SCANCODE_CAPSLOCK, -1},
@@ -84,7 +85,7 @@ TEST(PlatformHeadlessWindow, PollDeliversPushedEventsInOrderThenNothing) {
   THeadlessWindow window;
   TEvent down;
   down.Type = TEvent::Kind::KeyDown;
-  down.Key = 32;
+  down.Key = VK_SPACE;
   TEvent text;
   text.Type = TEvent::Kind::Text;
   text.Text = "\xC3\xA9";
@@ -93,13 +94,13 @@ TEST(PlatformHeadlessWindow, PollDeliversPushedEventsInOrderThenNothing) {
   TEvent event;
   ASSERT_TRUE(window.PollEvent(event));
   EXPECT_EQ(event.Type, TEvent::Kind::KeyDown);
-  EXPECT_EQ(event.Key, 32);
+  EXPECT_EQ(event.Key, VK_SPACE);
   ASSERT_TRUE(window.PollEvent(event));
   EXPECT_EQ(event.Text, "\xC3\xA9");
   EXPECT_FALSE(window.PollEvent(event));
   window.Push(down);
   ASSERT_TRUE(window.PollEvent(event));
-  EXPECT_EQ(event.Key, 32);
+  EXPECT_EQ(event.Key, VK_SPACE);
 }
 
 TEST(PlatformMessageBox, HeadlessRecordsTextAndTakesTheFirstButton) {

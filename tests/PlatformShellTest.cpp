@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -35,6 +36,32 @@ TEST(PlatformShell, ShortcutYieldsOnlyWebUrls) {
   }
   fs::remove(file);
   EXPECT_EQ(ReadShortcutUrl(file), "");  // missing file
+}
+
+// Shortcut, publisher and online files are read only when they are small regular files: a
+// named pipe in their place must not block the game, a huge file must not be read.
+TEST(PlatformShell, SmallFileReaderRefusesPipesFoldersAndFloods) {
+  const fs::path dir = fs::temp_directory_path() / ("quenrax-small-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder");
+  std::ofstream(dir / "small.url", std::ios::binary) << "[InternetShortcut]\nURL=http://example.com\n";
+  std::ofstream(dir / "big", std::ios::binary) << std::string(2000, 'x');
+  ASSERT_EQ(::mkfifo((dir / "pipe.url").c_str(), 0600), 0);
+  struct Case {
+    const char* Name;
+    bool Read;
+  };
+  for (const Case& c : {Case{"small.url", true}, Case{"big", false}, Case{"pipe.url", false}, Case{"folder", false},
+                        Case{"missing", false}}) {
+    std::string text = "untouched";
+    EXPECT_EQ(ReadSmallFile(dir / c.Name, 1000, text), c.Read) << c.Name;
+    if (!c.Read) {
+      EXPECT_EQ(text, "untouched") << c.Name;
+    }
+  }
+  EXPECT_EQ(ReadShortcutUrl(dir / "small.url"), "http://example.com");
+  EXPECT_EQ(ReadShortcutUrl(dir / "pipe.url"), "");
+  fs::remove_all(dir);
 }
 
 TEST(PlatformShell, NothingButWebUrlsIsOpened) {

@@ -9,16 +9,7 @@ namespace quenrax::test {
 class PlayerFixture : public HandMadeFormFixture {
  public:
   void SetUp() override {
-    StartForm({
-        {"player", 120, 100, 5},       {"playerguns", 124, 100, 3},  {"shield", 128, 130, 5},
-        {"shleif", 32, 64, 16},        {"playerpula", 10, 24, 1},    {"playerpula2", 6, 40, 1},
-        {"playerpula3", 26, 26, 2},    {"shootfire", 24, 24, 4},     {"blood", 103, 12, 1},
-        {"bloodback", 105, 14, 1},     {"priz1", 48, 48, 9},         {"priz2", 48, 48, 9},
-        {"priz3", 48, 48, 9},          {"prizshield", 48, 48, 9},    {"heart", 48, 48, 9},
-        {"prizlife", 48, 48, 9},       {"money1", 48, 48, 7},        {"money2", 48, 48, 7},
-        {"money3", 48, 48, 7},         {"exploid", 96, 96, 10},      {"exploidsmall", 32, 32, 10},
-        {"megaexplose1", 192, 192, 9}, {"exp1", 96, 96, 10},         {"exp2", 96, 96, 10},
-        {"exp3", 96, 96, 10},          {"exploidsmall2", 48, 48, 10}, {"exploidsmall3", 24, 24, 10},
+    StartForm(ShipImages({
         {"hyper", 300, 300, 1},        {"planets1", 256, 256, 4},    {"planets2", 128, 128, 8},
         {"more", 1218, 600, 1},        {"more1", 1218, 600, 1},      {"more2", 1310, 600, 1},
         {"lastwall", 2048, 64, 1},     {"cursor", 32, 32, 5},        {"light1", 16, 16, 1},
@@ -28,7 +19,7 @@ class PlayerFixture : public HandMadeFormFixture {
         {"light2", 16, 16, 1},         {"light3", 230, 60, 1},       {"light4", 24, 24, 1},
         {"light5", 64, 96, 1},         {"b_yes", 64, 40, 2},         {"b_no", 64, 40, 2},
         {"editname", 300, 40, 1},      {"scr_gameover", 560, 240, 1}, {"scr_levcompl", 560, 240, 1},
-    });
+    }));
   }
 
   // A player at (x, y), kept in Player. Lives and a long stage keep the tests away from the

@@ -33,7 +33,7 @@ TEST_F(PrizesTest, RollPrizeMapsTheDrawToATypeAndAlwaysDrops) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Roll);
     RandSeed = SeedFor(c.Roll, 800);
-    RollPrize(200, 100);
+    RollPrize(&Engine(), 200, 100);
     TPriz* prize = FindLast<TPriz>();
     ASSERT_NE(prize, nullptr);
     EXPECT_EQ(prize->Name, c.Name);
@@ -47,7 +47,7 @@ TEST_F(PrizesTest, RollPrizeMapsTheDrawToATypeAndAlwaysDrops) {
   Random(800);
   const int look = Random(3);
   RandSeed = SeedFor(300, 800);
-  RollPrize(0, 0);
+  RollPrize(&Engine(), 0, 0);
   TPriz* money = FindLast<TPriz>();
   ASSERT_NE(money, nullptr);
   EXPECT_EQ(money->Image->Name, "money" + std::to_string(look + 1));
@@ -133,8 +133,8 @@ TEST_F(PrizesTest, NewWeaponReplacesTheIndicatorSameWeaponKeepsIt) {
 
 TEST_F(PrizesTest, IndicatorRowRemovalShiftsLaterEntries) {
   MakePlayer();
-  AddIndicator(1, 1);
-  AddIndicator(2, 3);  // another kind appends below
+  AddIndicator(&Engine(), 1, 1);
+  AddIndicator(&Engine(), 2, 3);  // another kind appends below
   ASSERT_EQ(form_->IndicatorCount, 2);
   EXPECT_EQ(form_->Indicators[1].Sprite->Y, 615);
   TPlayerPriz* firstSprite = form_->Indicators[0].Sprite;

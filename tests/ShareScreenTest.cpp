@@ -69,6 +69,16 @@ TEST(ShareScreen, FaultsMakeItInvalid) {
   EXPECT_FALSE(missingFile.Valid);
 }
 
+// Nine digits of seconds would overflow the 1/100 s counter; it stops at the largest count.
+TEST(ShareScreen, AHugeCountdownIsCutNotWrapped) {
+  std::string text = kTwoButtons;
+  text.replace(text.find("400 300\n10\n"), 12, "400 300\n999999999\n");
+  TShareScreen screen;
+  screen.Parse(text, AllExist);
+  ASSERT_TRUE(screen.Valid);
+  EXPECT_EQ(screen.Countdown, 2147483647);
+}
+
 TEST(ShareScreen, OneButtonIsTheExitAndHoverIncludesEdges) {
   const std::string text =
       "1\nback.png\n0 0 50 20\n5 5 50 20\n5 5 50 20\na.png\nb.png\nc.png\n1 1\n0\n1 2 3\nno\n";

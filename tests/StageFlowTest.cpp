@@ -4,9 +4,10 @@
 
 #include "GameFixture.h"
 #include "game/player/Player.h"
+#include "platform/VirtualKeys.h"
 
 using namespace quenrax;
-using quenrax::testing::GameFixture;
+using quenrax::test::GameFixture;
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(StageFlow, SetupStageFollowsTheStageTable) {
 TEST_F(StageFlow, QuitDialogFreezesTheGameAndEscResumes) {
   StartPlay();
   RunFrames(100);
-  Window.Push(KeyUp(27));
+  Window.Push(KeyUp(platform::VK_ESCAPE));
   RunFrames(1);
   ASSERT_EQ(ScreenState, ssQuitDialog);
   RunFrames(1);
@@ -87,7 +88,7 @@ TEST_F(StageFlow, QuitDialogFreezesTheGameAndEscResumes) {
   for (std::size_t i = 0; i < std::min(now.size(), frozen.size()); ++i) moved += now[i] != frozen[i];
   EXPECT_LE(moved, 7u);
   EXPECT_EQ(Score, score);
-  Window.Push(KeyUp(27));
+  Window.Push(KeyUp(platform::VK_ESCAPE));
   RunFrames(1);
   EXPECT_EQ(ScreenState, ssPlay);
 }

@@ -9,6 +9,7 @@
 
 #include "GameFixture.h"
 #include "game/app/Random.h"
+#include "platform/VirtualKeys.h"
 
 using namespace quenrax;
 
@@ -19,7 +20,7 @@ struct TRunRecord {
   std::vector<std::uint32_t> SeedAtStageStart;
 };
 
-class StagesRun : public quenrax::testing::GameFixture {
+class StagesRun : public quenrax::test::GameFixture {
  protected:
   TRunRecord Play(std::uint32_t seed) {
     RandSeed = seed;
@@ -29,7 +30,7 @@ class StagesRun : public quenrax::testing::GameFixture {
     int lastStage = 0;
     for (int frame = 0; frame < 120000 && Stage <= 6; ++frame) {
       if (Lives < 3) Lives = 3;
-      KeyHeld[32] = ScreenState == ssPlay;
+      KeyHeld[platform::VK_SPACE] = ScreenState == ssPlay;
       RunFrames(1);
       if (ScreenState == ssGameOver) break;
       if (Stage != lastStage) {

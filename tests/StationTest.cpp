@@ -37,7 +37,7 @@ TEST_F(StationTest, StationShowsThreeDamageStagesAndFallsToTheTwentyFifthShot) {
   EXPECT_FALSE(Player->StationOnField);
   EXPECT_TRUE(Player->SpeedingUp);
   EXPECT_FALSE(station->Deaded);  // the wreck stays
-  for (TStationPushka* gun : station->Guns) EXPECT_TRUE(gun->Deaded);
+  for (TStationTurret* gun : station->Guns) EXPECT_TRUE(gun->Deaded);
   EXPECT_TRUE(station->Deck->Deaded);
   EXPECT_EQ(station->PatternIndex, 3);
 }
@@ -130,7 +130,7 @@ TEST_F(StationTest, PartsFollowTheStationAndItSlowsTheScrollUntilTheMiddle) {
 TEST_F(StationTest, TurretsTakeTurnsStartingWithTheSecond) {
   form_->StationFireInterval = 80;
   auto* station = new TStation(&Engine(), 250, 3, 0, 100, 300);
-  for (TStationPushka* gun : station->Guns) gun->Swinging = false;
+  for (TStationTurret* gun : station->Guns) gun->Swinging = false;
   Player->ScrollSpeed = 0;
   for (int frame = 1; frame < 80; ++frame) station->DoMove(1);
   EXPECT_EQ(CountLive<TFortPula>(), 0);
@@ -140,7 +140,7 @@ TEST_F(StationTest, TurretsTakeTurnsStartingWithTheSecond) {
     for (int frame = 0; frame < 80 && CountLive<TFortPula>() == 0; ++frame) station->DoMove(1);
     const auto bullets = Live<TFortPula>();
     ASSERT_EQ(bullets.size(), 1u);
-    TStationPushka* turret = station->Guns[std::size_t(gun)];
+    TStationTurret* turret = station->Guns[std::size_t(gun)];
     const double heading = -double(turret->Angle);
     EXPECT_EQ(bullets[0]->Heading, heading);
     EXPECT_NEAR(bullets[0]->X, turret->X + 11 + 30 * std::cos(heading * std::acos(-1.0) / 180), 1e-3);
@@ -150,7 +150,7 @@ TEST_F(StationTest, TurretsTakeTurnsStartingWithTheSecond) {
 
 TEST_F(StationTest, TurretSweepsAndAStepOfZeroStandsStill) {
   auto* station = new TStation(&Engine(), 250, 3, 0, 100, 300);
-  TStationPushka* gun = station->Guns[0];
+  TStationTurret* gun = station->Guns[0];
   EXPECT_TRUE(gun->Swinging);
   EXPECT_GE(gun->SwingStep, 0.0);
   EXPECT_LE(gun->SwingStep, 0.4);
@@ -192,7 +192,7 @@ TEST_F(StationTest, ADeckAtTheWallRemovesItsStationWithoutPoints) {
   auto* station = new TStation(&Engine(), 250, 3, 0, 800, 300);
   station->Deck->DoCollision(LastWall, 0, 0);
   EXPECT_TRUE(station->Deaded);
-  for (TStationPushka* gun : station->Guns) EXPECT_TRUE(gun->Deaded);
+  for (TStationTurret* gun : station->Guns) EXPECT_TRUE(gun->Deaded);
   auto* mega = new TMegaStation(&Engine(), 550, 3, 0, 800, 300);
   mega->Deck->DoCollision(LastWall, 0, 0);
   EXPECT_TRUE(mega->Deaded);

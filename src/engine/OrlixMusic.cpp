@@ -52,23 +52,4 @@ void TOrlixMusic::Update() {
   }
 }
 
-void FillGameSongList(TOrlixMusic& music) {
-  struct TSong {
-    const char* Name;
-    const char* FileName;
-    int Volume;
-  };
-  static const TSong kSongs[] = {{"shot", "Sounds\\BIGGUN.wav", 40},
-                                 {"fshot", "Sounds\\Explosion1.wav", 100},
-                                 {"smexp", "Sounds\\us_explosion", 100},
-                                 {"exp", "Sounds\\explosion.wav", 100},
-                                 {"check", "Sounds\\BULLET13.wav", 100}};
-  for (const TSong& entry : kSongs) {
-    TSongListItem& song = music.Songs.Add();
-    song.Name = entry.Name;
-    song.FileName = entry.FileName;
-    song.SetVolume(entry.Volume);
-  }
-}
-
 }  // namespace orlix

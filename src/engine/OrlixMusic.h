@@ -65,7 +65,4 @@ class TOrlixMusic {
   void Update();
 };
 
-// The game's list: five songs that nothing plays.
-void FillGameSongList(TOrlixMusic& music);
-
 }  // namespace orlix

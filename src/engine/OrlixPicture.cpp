@@ -14,6 +14,14 @@ namespace {
 // Pictures larger than this are refused rather than allocated.
 constexpr std::uint32_t kMaxSide = 32768;
 constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 26;
+// Deflate never expands more than about 1032 to 1, so a picture whose rows need more bytes than
+// that times the data left cannot be whole: refuse it before allocating its pixels.
+constexpr std::uint64_t kMaxInflateRatio = 1032;
+// No ancillary chunk of ours comes near this; libpng would otherwise trust a chunk's length.
+constexpr png_alloc_size_t kMaxChunkBytes = 1 << 20;
+// Chunks the game never reads. libpng allocates (and clears) a text chunk's whole declared
+// length before reading it, so a short file could ask for gigabytes; skipped, they cost nothing.
+constexpr png_byte kIgnoredChunks[] = "tEXt\0zTXt\0iTXt\0sPLT\0eXIf";
 
 // ---------------------------------------------------------------------------------------
 // PNG through libpng. libpng reports errors with longjmp, so everything that must survive
@@ -52,10 +60,16 @@ struct TPngReadTarget {
 bool ReadPngProtected(png_structp png, png_infop info, TPngReadTarget* target) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks, 5);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
   if (std::uint64_t(width) * height > kMaxPixels) png_error(png, "PNG picture is too large");
+  const auto* source = static_cast<const TPngSource*>(png_get_io_ptr(png));
+  const std::uint64_t rawBytes = std::uint64_t(height) * (1 + png_get_rowbytes(png, info));
+  if (rawBytes > kMaxInflateRatio * (source->Size - source->Pos) + 1024)
+    png_error(png, "PNG picture is larger than its data can hold");
   const int colorType = png_get_color_type(png, info);
   png_set_expand(png);  // palette and low-depth grey to 8 bits, tRNS to alpha
   png_set_scale_16(png);

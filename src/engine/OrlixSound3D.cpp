@@ -590,44 +590,4 @@ std::string TOrlixSound3D::ResolvePath(const std::string& gamePath) const {
   return platform::ResolveGamePath(GameFolder, gamePath).string();
 }
 
-// ---- The game's table ----------------------------------------------------------------------
-
-void FillGameSoundLists(TOrlixSound3D& sound) {
-  TAudioPathListItem& path = sound.AudioPathList.Add();
-  path.Name = "path";
-  path.AudioPathType = aptStereo;
-  path.Pool = false;
-  path.Channels = 32;
-
-  struct TEffect {
-    const char* Name;
-    const char* FileName;
-    int Volume;
-  };
-  static const TEffect kEffects[] = {
-      {"check", "Sounds\\BULLET06.wav", 80},         {"shot", "Sounds\\fly_fire.wav", 100},
-      {"bombexp", "Sounds\\explode1.wav", 100},      {"miniexp", "Sounds\\explosion.wav", 100},
-      {"enemyshot", "Sounds\\laser.wav", 100},       {"stagecompl", "Sounds\\MUS_36.wav", 100},
-      {"begin", "Sounds\\intro.wav", 100},           {"takeit", "Sounds\\CLICK4.wav", 100},
-      {"shot2", "Sounds\\fire.wav", 100},            {"shot3", "Sounds\\laser_s.wav", 100},
-      {"enemydeath", "Sounds\\Explosion3.wav", 100}, {"stationdeath", "Sounds\\us_explosion1.wav", 100},
-      {"check2", "Sounds\\BULLET06.wav", 80},
-  };
-  for (const TEffect& effect : kEffects) {
-    TSoundListItem& item = sound.SoundList.Add();
-    item.Name = effect.Name;
-    item.FileName = effect.FileName;
-    item.Volume = effect.Volume;
-  }
-
-  static const char* const kModules[][2] = {
-      {"menumusic", "Sounds\\1.xm"}, {"gamemusic", "Sounds\\2.xm"}, {"losemusic", "Sounds\\3.xm"}};
-  for (const auto& module : kModules) {
-    TModListItem& item = sound.ModList.Add();
-    item.Name = module[0];
-    item.FileName = module[1];
-    item.Loop = true;
-  }
-}
-
 }  // namespace orlix

@@ -281,8 +281,4 @@ class TOrlixSound3D {
   int ListenerUpdates_ = 0;
 };
 
-// The game's table: one stereo path "path" of 32 channels, thirteen effects on it, and the
-// three looping modules "menumusic", "gamemusic" and "losemusic".
-void FillGameSoundLists(TOrlixSound3D& sound);
-
 }  // namespace orlix

@@ -1,6 +1,6 @@
 #include "online/ScoreSubmission.h"
 
-#include <fstream>
+#include <sstream>
 
 #include "online/TextCodec.h"
 #include "online/HttpClient.h"
@@ -9,6 +9,8 @@
 namespace quenrax {
 
 namespace {
+
+constexpr std::size_t kMaxOnlineConfigBytes = 64 * 1024;  // two lines in practice
 
 const char* kScript = "/cgi/version.pl";
 
@@ -20,7 +22,9 @@ bool IsHttpUrl(const std::string& url) {
 
 TOnlineSettings LoadOnlineSettings(const std::filesystem::path& configFolder) {
   TOnlineSettings settings;
-  std::ifstream in(configFolder / "online.cfg");
+  std::string text;
+  platform::ReadSmallFile(configFolder / "online.cfg", kMaxOnlineConfigBytes, text);
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

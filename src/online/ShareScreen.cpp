@@ -1,6 +1,8 @@
 #include "online/ShareScreen.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cstdio>
+#include <limits>
 #include <sstream>
 
 #include "engine/OrlixFont.h"
@@ -11,6 +13,11 @@
 namespace quenrax {
 
 namespace {
+
+// The publisher's config.ini is a few dozen lines.
+constexpr std::size_t kMaxConfigBytes = 64 * 1024;
+// Frames of 1/100 s; the most a 32-bit counter holds.
+constexpr std::int32_t kMaxCountdown = std::numeric_limits<std::int32_t>::max();
 
 // Reads the description line by line; any fault makes the screen invalid.
 class TLineReader {
@@ -125,8 +132,13 @@ void TShareScreen::Parse(const std::string& text, const std::function<bool(const
   const auto centre = in.Numbers(2);
   CounterX = centre[0];
   CounterY = centre[1];
-  // The count must still end so the game can close: never below 0.
-  Countdown = std::max(in.Numbers(1)[0] * 100 - 100, 0);
+  // The count must still end so the game can close: never below 0, nor past what a frame
+  // counter holds (about 248 days).
+  const std::int64_t seconds = in.Numbers(1)[0];
+  Countdown = std::int32_t(std::clamp<std::int64_t>(seconds * 100 - 100, 0, kMaxCountdown));
+  if (seconds * 100 - 100 > kMaxCountdown)
+    std::fprintf(stderr, "quenrax: wdata\\config.ini: a countdown of %lld s is cut to %d s\n",
+                 static_cast<long long>(seconds), kMaxCountdown / 100 + 1);
   const auto colour = in.Numbers(3);
   CounterColor = {colour[0], colour[1], colour[2]};
   CustomFontSize = in.Line() == "TRUE";
@@ -136,14 +148,12 @@ void TShareScreen::Parse(const std::string& text, const std::function<bool(const
 void TShareScreen::Load(const std::filesystem::path& gameFolder, orlix::TOrlixImageList& list,
                         orlix::TOrlixFont& font) {
   const auto path = platform::ResolveGamePath(gameFolder, "wdata\\config.ini");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!platform::ReadSmallFile(path, kMaxConfigBytes, text)) {
     Valid = false;
     return;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  Parse(text.str(), [&](const std::string& file) {
+  Parse(text, [&](const std::string& file) {
     return std::filesystem::is_regular_file(platform::ResolveGamePath(gameFolder, file));
   });
   if (!Valid) return;

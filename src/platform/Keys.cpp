@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "platform/Platform.h"
+#include "platform/VirtualKeys.h"
 
 namespace platform {
 namespace {
@@ -14,17 +15,21 @@ struct TKeyCode {
 };
 
 constexpr TKeyCode kKeyTable[] = {
-    {SDLK_ESCAPE, 27},   {SDLK_RETURN, 13},   {SDLK_KP_ENTER, 13}, {SDLK_BACKSPACE, 8},
-    {SDLK_TAB, 9},       {SDLK_SPACE, 32},    {SDLK_LCTRL, 17},    {SDLK_RCTRL, 17},
-    {SDLK_LSHIFT, 16},   {SDLK_RSHIFT, 16},   {SDLK_LALT, 18},     {SDLK_RALT, 18},
-    {SDLK_LEFT, 37},     {SDLK_UP, 38},       {SDLK_RIGHT, 39},    {SDLK_DOWN, 40},
-    {SDLK_END, 35},      {SDLK_HOME, 36},     {SDLK_DELETE, 46},   {SDLK_INSERT, 45},
-    {SDLK_PAGEUP, 33},   {SDLK_PAGEDOWN, 34}, {SDLK_KP_0, 96},     {SDLK_KP_1, 97},
-    {SDLK_KP_2, 98},     {SDLK_KP_3, 99},     {SDLK_KP_4, 100},    {SDLK_KP_5, 101},
-    {SDLK_KP_6, 102},    {SDLK_KP_7, 103},    {SDLK_KP_8, 104},    {SDLK_KP_9, 105},
-    {SDLK_F1, 112},      {SDLK_F2, 113},      {SDLK_F3, 114},      {SDLK_F4, 115},
-    {SDLK_F5, 116},      {SDLK_F6, 117},      {SDLK_F7, 118},      {SDLK_F8, 119},
-    {SDLK_F9, 120},      {SDLK_F10, 121},     {SDLK_F11, 122},     {SDLK_F12, 123},
+    {SDLK_ESCAPE, VK_ESCAPE},     {SDLK_RETURN, VK_RETURN},     {SDLK_KP_ENTER, VK_RETURN},
+    {SDLK_BACKSPACE, VK_BACK},    {SDLK_TAB, VK_TAB},           {SDLK_SPACE, VK_SPACE},
+    {SDLK_LCTRL, VK_CONTROL},     {SDLK_RCTRL, VK_CONTROL},     {SDLK_LSHIFT, VK_SHIFT},
+    {SDLK_RSHIFT, VK_SHIFT},      {SDLK_LALT, VK_MENU},         {SDLK_RALT, VK_MENU},
+    {SDLK_LEFT, VK_LEFT},         {SDLK_UP, VK_UP},             {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_DOWN, VK_DOWN},         {SDLK_END, VK_END},           {SDLK_HOME, VK_HOME},
+    {SDLK_DELETE, VK_DELETE},     {SDLK_INSERT, VK_INSERT},     {SDLK_PAGEUP, VK_PRIOR},
+    {SDLK_PAGEDOWN, VK_NEXT},     {SDLK_KP_0, VK_NUMPAD0},      {SDLK_KP_1, VK_NUMPAD1},
+    {SDLK_KP_2, VK_NUMPAD2},      {SDLK_KP_3, VK_NUMPAD3},      {SDLK_KP_4, VK_NUMPAD4},
+    {SDLK_KP_5, VK_NUMPAD5},      {SDLK_KP_6, VK_NUMPAD6},      {SDLK_KP_7, VK_NUMPAD7},
+    {SDLK_KP_8, VK_NUMPAD8},      {SDLK_KP_9, VK_NUMPAD9},      {SDLK_F1, VK_F1},
+    {SDLK_F2, VK_F2},             {SDLK_F3, VK_F3},             {SDLK_F4, VK_F4},
+    {SDLK_F5, VK_F5},             {SDLK_F6, VK_F6},             {SDLK_F7, VK_F7},
+    {SDLK_F8, VK_F8},             {SDLK_F9, VK_F9},             {SDLK_F10, VK_F10},
+    {SDLK_F11, VK_F11},           {SDLK_F12, VK_F12},
 };
 
 }  // namespace
@@ -33,9 +38,9 @@ int VirtualKeyFromSdl(int sdlKeycode, int sdlScancode) {
   for (const TKeyCode& entry : kKeyTable) {
     if (entry.Sdl == sdlKeycode) return entry.Virtual;
   }
-  if (sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z) return 'A' + (sdlKeycode - SDLK_a);
-  if (sdlKeycode >= SDLK_0 && sdlKeycode <= SDLK_9) return '0' + (sdlKeycode - SDLK_0);
-  if (sdlScancode >= SDL_SCANCODE_A && sdlScancode <= SDL_SCANCODE_Z) return 'A' + (sdlScancode - SDL_SCANCODE_A);
+  if (sdlKeycode >= SDLK_a && sdlKeycode <= SDLK_z) return VK_A + (sdlKeycode - SDLK_a);
+  if (sdlKeycode >= SDLK_0 && sdlKeycode <= SDLK_9) return VK_0 + (sdlKeycode - SDLK_0);
+  if (sdlScancode >= SDL_SCANCODE_A && sdlScancode <= SDL_SCANCODE_Z) return VK_A + (sdlScancode - SDL_SCANCODE_A);
   return -1;
 }
 

@@ -1,8 +1,11 @@
 // Where the game's files are. Game paths are written with "\" and in whatever case the data
 // was named on a case-insensitive file system, so each component is looked up loosely.
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
 
@@ -98,6 +101,30 @@ fs::path ConfigFolder(const fs::path& override) {
   std::error_code error;
   fs::create_directories(folder, error);  // a failure shows when the settings are written
   return folder;
+}
+
+bool ReadSmallFile(const fs::path& file, std::size_t maxBytes, std::string& out) {
+  // Non-blocking open: opening a FIFO for reading would otherwise wait for a writer.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && std::uintmax_t(info.st_size) <= maxBytes;
+  std::string bytes;
+  if (ok) {
+    bytes.resize(std::size_t(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      done += std::size_t(n);
+    }
+    bytes.resize(done);  // a file that shrank meanwhile keeps what was there
+  }
+  ::close(fd);
+  if (ok) out = std::move(bytes);
+  return ok;
 }
 
 }  // namespace platform

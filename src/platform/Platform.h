@@ -149,6 +149,9 @@ std::filesystem::path ResolveGamePath(const std::filesystem::path& base, const s
 // Where Config.cfg lives: override when non-empty, else $XDG_CONFIG_HOME/quenrax (or
 // ~/.config/quenrax); created when missing.
 std::filesystem::path ConfigFolder(const std::filesystem::path& override);
+// Reads a whole file into `out` only when it is a regular file of at most maxBytes; a named
+// pipe, a device or a folder is refused without blocking. False when refused or unreadable.
+bool ReadSmallFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& out);
 
 // ---- Shell -----------------------------------------------------------------------------
 // Opens an http:// or https:// URL in the desktop's browser (xdg-open, no shell, detached).

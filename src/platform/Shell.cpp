@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <thread>
 
 #include "platform/Platform.h"
@@ -65,11 +64,8 @@ void ReapLater(pid_t child) {
 }  // namespace
 
 std::string ReadShortcutUrl(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  std::string content(kMaxShortcutBytes, '\0');
-  in.read(content.data(), std::streamsize(content.size()));
-  content.resize(std::size_t(in.gcount()));
+  std::string content;
+  if (!ReadSmallFile(file, kMaxShortcutBytes, content)) return {};
   if (content.compare(0, 3, "\xEF\xBB\xBF") == 0) content.erase(0, 3);
 
   bool inSection = false;

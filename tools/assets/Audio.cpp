@@ -7,6 +7,7 @@
 #include "audio/SoundEffects.h"
 #include "audio/Wav.h"
 #include "audio/XmWriter.h"
+#include "engine/OrlixDataFile.h"
 
 namespace assets {
 
@@ -32,30 +33,13 @@ bool ReadText(const std::filesystem::path& path, std::string& text, std::string&
   return true;
 }
 
-bool WriteBytes(const std::vector<uint8_t>& bytes, const std::filesystem::path& path, std::string& error) {
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    if (!file || !file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-      error = "cannot write " + temp.string();
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    error = "cannot rename " + temp.string() + ": " + ec.message();
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool GenerateSounds(const std::filesystem::path& soundsDir, std::string& error) {
-  for (const auto& effect : audio::SynthesiseEffects())
-    if (!audio::WriteWav(effect.Samples, audio::kEffectRate, soundsDir / effect.FileName, error)) return false;
+  for (const auto& effect : audio::SynthesiseEffects()) {
+    const auto wav = audio::EncodeWav(effect.Samples, audio::kEffectRate);
+    if (!orlix::WriteFileAtomically((soundsDir / effect.FileName).string(), wav, error)) return false;
+  }
   return true;
 }
 
@@ -65,7 +49,7 @@ bool GenerateMusic(const std::filesystem::path& musicDir, const std::filesystem:
     if (!ReadText(musicDir / module.Source, text, error)) return false;
     audio::TXmModule xm;
     if (!audio::CompileMusicText(text, module.Source, xm, error)) return false;
-    if (!WriteBytes(audio::SerialiseXm(xm), soundsDir / module.Output, error)) return false;
+    if (!orlix::WriteFileAtomically((soundsDir / module.Output).string(), audio::SerialiseXm(xm), error)) return false;
   }
   return true;
 }

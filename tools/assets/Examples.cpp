@@ -2,9 +2,12 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "AssetTypes.h"
+#include "engine/OrlixDataFile.h"
 
 namespace assets {
 
@@ -19,8 +22,8 @@ void Label(cairo_t* cr, const char* text, double cx, double cy, double size) {
   cairo_show_text(cr, text);
 }
 
-// A 200x60 plate: bevelled steel, an accent edge and its label.
-bool Button(const std::filesystem::path& path, const char* text, double hue, int look) {
+// A 200x60 plate: bevelled steel, an accent edge and its label. look: 0 normal, 1 hover, 2 disabled.
+cairo_surface_t* Button(const char* text, double hue, int look) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 200, 60);
   cairo_t* cr = cairo_create(surface);
   cairo_pattern_t* plate = cairo_pattern_create_linear(0, 0, 0, 60);
@@ -39,12 +42,10 @@ bool Button(const std::filesystem::path& path, const char* text, double hue, int
   cairo_set_source_rgb(cr, look == 2 ? 0.5 : 0.95, look == 2 ? 0.5 : 0.97, look == 2 ? 0.5 : 1.0);
   Label(cr, text, 100, 30, 22);
   cairo_destroy(cr);
-  const bool ok = cairo_surface_write_to_png(surface, path.string().c_str()) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return ok;
+  return surface;
 }
 
-bool Background(const std::filesystem::path& path) {
+cairo_surface_t* Background() {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 800, 600);
   cairo_t* cr = cairo_create(surface);
   cairo_pattern_t* sky = cairo_pattern_create_radial(400, 260, 20, 400, 300, 520);
@@ -69,22 +70,49 @@ bool Background(const std::filesystem::path& path) {
   cairo_set_source_rgb(cr, 0.55, 0.75, 1.0);
   Label(cr, "QUENRAX", 400, 270, 30);
   cairo_destroy(cr);
-  const bool ok = cairo_surface_write_to_png(surface, path.string().c_str()) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return ok;
+  return surface;
 }
+
+cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  auto* bytes = static_cast<std::vector<std::uint8_t>*>(closure);
+  bytes->insert(bytes->end(), data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Encodes with cairo's PNG writer and writes through the atomic writer; destroys the surface.
+bool WritePng(cairo_surface_t* surface, const std::filesystem::path& path, std::string& error) {
+  std::vector<std::uint8_t> png;
+  const bool encoded = cairo_surface_write_to_png_stream(surface, AppendBytes, &png) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  if (!encoded) {
+    error = "cannot encode " + path.string();
+    return false;
+  }
+  return orlix::WriteFileAtomically(path.string(), png, error);
+}
+
+struct TButtonPicture {
+  const char* File;
+  const char* Text;
+  double Hue;
+  int Look;
+};
+
+const TButtonPicture kButtons[] = {
+    {"more_n.png", "MORE GAMES", 0.2, 0}, {"more_h.png", "MORE GAMES", 0.2, 1}, {"site_n.png", "OUR WEBSITE", 0.6, 0},
+    {"site_h.png", "OUR WEBSITE", 0.6, 1}, {"exit_n.png", "EXIT", 1.0, 0},      {"exit_h.png", "EXIT", 1.0, 1},
+    {"exit_d.png", "EXIT", 1.0, 2},
+};
 
 }  // namespace
 
 bool WriteExamplePictures(const std::filesystem::path& dir, std::string& error) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  const bool ok = Background(dir / "share_back.png") && Button(dir / "more_n.png", "MORE GAMES", 0.2, 0) &&
-                  Button(dir / "more_h.png", "MORE GAMES", 0.2, 1) && Button(dir / "site_n.png", "OUR WEBSITE", 0.6, 0) &&
-                  Button(dir / "site_h.png", "OUR WEBSITE", 0.6, 1) && Button(dir / "exit_n.png", "EXIT", 1.0, 0) &&
-                  Button(dir / "exit_h.png", "EXIT", 1.0, 1) && Button(dir / "exit_d.png", "EXIT", 1.0, 2);
-  if (!ok) error = "cannot write the example pictures into " + dir.string();
-  return ok;
+  if (!WritePng(Background(), dir / "share_back.png", error)) return false;
+  for (const TButtonPicture& button : kButtons)
+    if (!WritePng(Button(button.Text, button.Hue, button.Look), dir / button.File, error)) return false;
+  return true;
 }
 
 }  // namespace assets

@@ -45,9 +45,25 @@ bool ReadLines(const std::filesystem::path& path, std::array<std::string, LineCo
 
 std::string ReadField(const std::string& line) { return UnpadName(DecodeText(line)); }
 
-void ReadTableField(const std::string& line, std::string& field) {
-  std::string text = ReadField(line);
-  if (!text.empty()) field = std::move(text);
+std::string ReadName(const std::string& line) { return ReadField(line).substr(0, NameFieldLength); }
+
+void ReadTableName(const std::string& line, std::string& name) {
+  std::string text = ReadName(line);
+  if (!text.empty()) name = std::move(text);
+}
+
+// A file that exists but cannot be read is moved out of the way rather than overwritten.
+void SetAsideUnreadable(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return;
+  const std::filesystem::path bad = path.string() + ".bad";
+  std::filesystem::rename(path, bad, ec);
+  if (ec)
+    std::fprintf(stderr, "quenrax: %s cannot be read, nor set aside (%s); using default settings\n",
+                 path.c_str(), ec.message().c_str());
+  else
+    std::fprintf(stderr, "quenrax: %s cannot be read; kept as %s, using default settings\n", path.c_str(),
+                 bad.c_str());
 }
 
 std::string ConfigText(const TConfigData& data) {
@@ -100,8 +116,13 @@ std::string UnpadName(const std::string& name) {
 }
 
 TConfigData LoadConfig(const std::filesystem::path& path, const TConfigData& defaults) {
+  std::error_code ignored;
+  std::filesystem::remove(path.string() + ".tmp", ignored);
   std::array<std::string, LineCount> lines;
-  if (!ReadLines(path, lines)) return defaults;
+  if (!ReadLines(path, lines)) {
+    SetAsideUnreadable(path);
+    return defaults;
+  }
 
   TConfigData data = defaults;
   const std::string screenMode = ReadField(lines[0]);
@@ -109,11 +130,11 @@ TConfigData LoadConfig(const std::filesystem::path& path, const TConfigData& def
   if (screenMode == "true") data.FullScreen = true;
   if (DecodeText(lines[1]) == "false") data.MusicOn = false;
   if (DecodeText(lines[2]) == "false") data.SoundOn = false;
-  data.PlayerName = ReadField(lines[3]);
-  data.HiScoreName = ReadField(lines[4]);
+  data.PlayerName = ReadName(lines[3]);
+  data.HiScoreName = ReadName(lines[4]);
   for (std::size_t k = 0; k < data.HiScores.size(); ++k) {
     THiScoreEntry& entry = data.HiScores[k];
-    ReadTableField(lines[5 + 2 * k], entry.Name);
+    ReadTableName(lines[5 + 2 * k], entry.Name);
     const std::string points = ReadField(lines[6 + 2 * k]);
     if (ParsePoints(points)) entry.Points = points;
   }

@@ -17,6 +17,8 @@
 namespace quenrax {
 
 inline constexpr const char* ConfigFileName = "Config.cfg";
+// The name fields take this many characters; longer names read from the file are cut to it.
+inline constexpr std::size_t NameFieldLength = 12;
 
 struct TConfigData {
   bool FullScreen = true, MusicOn = true, SoundOn = true;
@@ -35,8 +37,11 @@ std::string PadName(const std::string& name);
 std::string UnpadName(const std::string& name);
 
 // Reads Config.cfg over `defaults`. A missing or unreadable file (or one over 1 MiB, which
-// the game never writes) returns `defaults` unchanged. Otherwise lines end at LF (a CR is
-// skipped by the decoder) and lines past the end of the file read as empty text:
+// the game never writes) returns `defaults` unchanged; an unreadable regular file is first
+// renamed to "Config.cfg.bad" (said once on stderr), so the next save cannot destroy it. A
+// "Config.cfg.tmp" left by a save that was killed is removed (Config.cfg itself is whole).
+// Otherwise lines end at LF (a CR is skipped by the decoder) and lines past the end of the
+// file read as empty text; every name is cut to NameFieldLength:
 //   line 1: after UnpadName, "false" or "true" sets FullScreen, anything else keeps it;
 //   lines 2, 3: "false" (not unpadded) clears MusicOn, SoundOn, anything else keeps them;
 //   lines 4, 5: PlayerName, HiScoreName := the unpadded field, also when empty;

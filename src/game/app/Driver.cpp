@@ -8,6 +8,7 @@
 #include "engine/OrlixApplication.h"
 #include "engine/OrlixSprite.h"
 #include "game/app/Random.h"
+#include "game/app/ScreenStates.h"
 #include "game/app/StateProbe.h"
 #include "game/app/Unit_space.h"
 
@@ -82,17 +83,33 @@ bool ParseAction(std::istringstream& in, const std::string& rest, TScriptLine& l
   return false;
 }
 
-bool ParseLine(const std::string& raw, TScriptLine& line) {
+// A state by its name or its number; `why` tells of an unknown name.
+bool ParseState(const std::string& word, int& state, std::string& why) {
+  std::int64_t number = 0;
+  if (ParseInt(word, number)) {
+    state = int(number);
+    return number >= 0 && number <= 255;
+  }
+  const TScreenState* row = FindScreenState(word);
+  if (!row) {
+    if (!word.empty()) why = "no screen state is named \"" + word + "\"";
+    return false;
+  }
+  state = row->State;
+  return true;
+}
+
+// False on a line it cannot read; `why` then says what is wrong when that is more than the
+// line's form.
+bool ParseLine(const std::string& raw, TScriptLine& line, std::string& why) {
   std::istringstream in(raw);
   std::string first;
   in >> first;
   if (first == "wait") {
     std::string s, n, t, f;
     in >> s >> n;
-    std::int64_t state = 0;
-    if (s != "state" || !ParseInt(n, state) || state < 0 || state > 255) return false;
+    if (s != "state" || !ParseState(n, line.State, why)) return false;
     line.Type = TScriptLine::Kind::WaitState;
-    line.State = int(state);
     if (in >> t) {
       std::int64_t frames = 0;
       if (t != "timeout" || !(in >> f) || !ParseInt(f, frames) || frames < 0) return false;
@@ -119,8 +136,10 @@ bool ParseInputScript(const std::string& text, std::vector<TScriptLine>& lines, 
     if (start == std::string::npos || raw[start] == '#') continue;
     TScriptLine line;
     line.LineNumber = number;
-    if (!ParseLine(raw.substr(start), line)) {
-      error = "input script line " + std::to_string(number) + ": cannot read \"" + raw + "\"";
+    std::string why;
+    if (!ParseLine(raw.substr(start), line, why)) {
+      error = "input script line " + std::to_string(number) + ": ";
+      error += why.empty() ? "cannot read \"" + raw + "\"" : why + " in \"" + raw + "\"";
       return false;
     }
     lines.push_back(line);
@@ -132,6 +151,7 @@ std::string DumpState(const TForm1& form) {
   std::ostringstream out;
   out << "frame=" << form.FrameCounter << "\n";
   out << "screen_state=" << int(ScreenState) << "\n";
+  out << "screen_state_name=" << ScreenStateName(ScreenState) << "\n";
   out << "state_tick=" << StateTick << "\n";
   out << "stage=" << Stage << "\n";
   out << "score=" << Score << "\n";
@@ -180,8 +200,10 @@ class TScriptRunner {
           continue;
         }
         if (line.Timeout >= 0 && frame - WaitStart_ >= line.Timeout) {
-          std::fprintf(stderr, "quenrax: input script line %d: state %d not reached within %lld frames\n",
-                       line.LineNumber, line.State, static_cast<long long>(line.Timeout));
+          std::string state(ScreenStateName(std::uint8_t(line.State)));
+          if (state.empty()) state = std::to_string(line.State);
+          std::fprintf(stderr, "quenrax: input script line %d: state %s not reached within %lld frames\n",
+                       line.LineNumber, state.c_str(), static_cast<long long>(line.Timeout));
           return false;
         }
         return true;

@@ -22,7 +22,7 @@ struct TScriptLine {
   platform::TMouseButton Button = platform::TMouseButton::Left;
   int X = 0, Y = 0;
   std::string Text;
-  int State = 0;               // WaitState
+  int State = 0;               // WaitState: an ss... number (scripts may give its name)
   std::int64_t Timeout = -1;   // WaitState: frames, -1 for none
   int LineNumber = 0;
 };

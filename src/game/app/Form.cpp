@@ -1,5 +1,5 @@
 // The main form: its components, start-up and shutdown, key and mouse events, the two frame
-// handlers and the state dispatch.
+// handlers and the state dispatch (the states themselves are in ScreenStates.cpp).
 #include <cstdio>
 #include <set>
 
@@ -17,7 +17,9 @@
 #include "engine/OrlixSprite.h"
 #include "engine/OrlixTimer.h"
 #include "game/app/Config.h"
+#include "game/app/GameSounds.h"
 #include "game/app/Random.h"
+#include "game/app/ScreenStates.h"
 #include "game/app/StateProbe.h"
 #include "game/app/Unit_space.h"
 #include "game/effects/Scenery.h"
@@ -50,7 +52,7 @@ TForm1::TForm1(const TStartOptions& options, platform::IWindow& window, platform
   OrlixSprite1 = std::make_unique<orlix::TOrlixSprite>();
   OrlixGUI1 = std::make_unique<orlix::TOrlixGUI>();
   OrlixMusic1 = std::make_unique<orlix::TOrlixMusic>();
-  orlix::FillGameSongList(*OrlixMusic1);
+  FillGameSongList(*OrlixMusic1);
   IdHTTP1 = std::make_unique<THttpClient>();
   GameTimer = MakeTimer(clock);
   AnimTimer = MakeTimer(clock);
@@ -58,7 +60,7 @@ TForm1::TForm1(const TStartOptions& options, platform::IWindow& window, platform
   Sound3D->GameFolder = options.GameFolder.string();
   Sound3D->SetClock(&clock);
   if (options.AudioOff) Sound3D->SetDevice(orlix::CreateNullAudioDevice());
-  orlix::FillGameSoundLists(*Sound3D);
+  FillGameSoundLists(*Sound3D);
   OrlixImageList1 = std::make_unique<orlix::TOrlixImageList>();
   OrlixImageList1->OrlixScreen = OrlixScreen1.get();
   OrlixImageList1->GameFolder = options.GameFolder.string();
@@ -288,34 +290,27 @@ void TForm1::HandleEvent(const platform::TEvent& event) {
 
 // ---- Frames ------------------------------------------------------------------------------
 
+namespace {
+
+// Runs the current state's frame when `timer` is the one that drives it.
+void RunStateFrame(TForm1& form, TFrameTimer timer) {
+  const TScreenState* row = FindScreenState(ScreenState);
+  if (row && row->Timer == timer) (form.*row->Frame)();
+}
+
+}  // namespace
+
 void TForm1::OrlixTimer1Timer() {
   FreeRetiredGuiLists();
   if (MusicOn) OrlixMusic1->Update();
   OrlixSprite1->Move(orlix::kFirstMoveCount);
-  switch (ScreenState) {
-    case ssLogo: LogoFrame(); break;
-    case ssMainMenu: MainMenuFrame(); break;
-    case ssHelp: HelpFrame(); break;
-    case ssOptions: OptionsFrame(); break;
-    case ssHiScores: HiScoreFrame(); break;
-    case ssClearHiScores:
-    case ssExitDialog: DialogFrame(); break;
-    case ssPublisher: PublisherFrame(); break;
-    default: break;
-  }
+  RunStateFrame(*this, TFrameTimer::Menu);
 }
 
 void TForm1::GameTimerTimer() {
   FreeRetiredGuiLists();
   OrlixInput1->Update();
-  switch (ScreenState) {
-    case ssPlay: PlayFrame(); break;
-    case ssQuitDialog: DialogFrame(); break;
-    case ssGameOver: GameOverFrame(); break;
-    case ssStageIntro: StageIntroFrame(); break;
-    case ssStageComplete: StageCompleteFrame(); break;
-    default: break;
-  }
+  RunStateFrame(*this, TFrameTimer::Game);
 }
 
 void TForm1::SubmitScore() {
@@ -323,39 +318,12 @@ void TForm1::SubmitScore() {
 }
 
 void TForm1::EnterState(std::uint8_t state) {
-  switch (state) {
-    case ssLogo: EnterLogo(); break;
-    case ssMainMenu: EnterMainMenu(); break;
-    case ssHelp: EnterHelp(); break;
-    case ssOptions: EnterOptions(); break;
-    case ssHiScores: EnterHiScoreScreen(); break;
-    case ssQuitDialog:
-    case ssClearHiScores:
-    case ssExitDialog: EnterDialog(state); break;
-    case ssPublisher: EnterPublisher(); break;
-    case ssStageIntro: EnterStageIntro(); break;
-    case ssPlay: EnterPlay(); break;
-    case ssStageComplete: EnterStageComplete(); break;
-    case ssGameOver: EnterGameOver(); break;
-    default: break;
-  }
+  if (const TScreenState* row = FindScreenState(state)) (this->*row->Enter)();
 }
 
 void TForm1::LeaveState(std::uint8_t state) {
-  switch (state) {
-    case ssLogo: LeaveLogo(); break;
-    case ssMainMenu: LeaveMainMenu(); break;
-    case ssHelp: LeaveHelp(); break;
-    case ssOptions: LeaveOptions(); break;
-    case ssHiScores: LeaveHiScoreScreen(); break;
-    case ssClearHiScores: LeaveClearDialog(); break;
-    case ssExitDialog: LeaveExitDialog(); break;
-    case ssQuitDialog: LeaveQuitDialog(); break;
-    case ssPlay: LeavePlay(); break;
-    case ssGameOver: LeaveGameOver(); break;
-    case ssStageComplete: LeaveStageComplete(); break;
-    default: break;
-  }
+  const TScreenState* row = FindScreenState(state);
+  if (row && row->Leave) (this->*row->Leave)();
 }
 
 void TForm1::EnterLogo() {

@@ -10,6 +10,7 @@
 #include "engine/OrlixSprite.h"
 #include "engine/OrlixTimer.h"
 #include "game/app/Config.h"
+#include "game/app/GameKeys.h"
 #include "game/app/Unit_space.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/Scenery.h"
@@ -184,8 +185,7 @@ void TForm1::RetirePrizePictures() {
 }
 
 bool TForm1::EscapeReleased() {
-  if (!KeyReleased[27]) return false;
-  KeyReleased[27] = false;
+  if (!TakeRelease(platform::VK_ESCAPE)) return false;
   PlaySound("check2");
   return true;
 }
@@ -205,7 +205,7 @@ bool TForm1::SlidePanelDown() {
   return true;
 }
 
-// ---- Main menu (3) -------------------------------------------------------------------------
+// ---- Main menu -----------------------------------------------------------------------------
 
 void TForm1::EnterMainMenu() {
   ScreenState = ssMainMenu;
@@ -274,7 +274,7 @@ void TForm1::LeaveMainMenu() {
   OrlixSprite1->Dead();
 }
 
-// ---- Options (6) ---------------------------------------------------------------------------
+// ---- Options -------------------------------------------------------------------------------
 
 void TForm1::EnterOptions() {
   KeyReleased.fill(false);
@@ -361,8 +361,7 @@ void TForm1::OptionsFrame() {
 
 // One Backspace press removes one character: a focused edit has already taken it.
 void TForm1::NameEntryKeys() {
-  if (!KeyReleased[8]) return;
-  KeyReleased[8] = false;
+  if (!TakeRelease(platform::VK_BACK)) return;
   if (Edit && !Edit->Focused() && !Edit->Text.empty()) Edit->Text.pop_back();
 }
 
@@ -388,7 +387,7 @@ void TForm1::RestoreOptions() {
   SaveConfig(false);
 }
 
-// ---- Help (5) ------------------------------------------------------------------------------
+// ---- Help ----------------------------------------------------------------------------------
 
 void TForm1::EnterHelp() {
   KeyReleased.fill(false);
@@ -438,9 +437,8 @@ void TForm1::HelpFrame() {
     }
     ++StateTick;
   }
-  if (KeyReleased[27]) {
+  if (EscapeReleased()) {
     RetirePrizePictures();
-    EscapeReleased();
     LeaveState(ssHelp);
     EnterState(ssMainMenu);
     return;
@@ -455,7 +453,7 @@ void TForm1::LeaveHelp() {
   OrlixSprite1->Dead();
 }
 
-// ---- High scores (7) -----------------------------------------------------------------------
+// ---- High scores ---------------------------------------------------------------------------
 
 void TForm1::EnterHiScoreScreen() {
   KeyReleased.fill(false);
@@ -537,7 +535,7 @@ void TForm1::LeaveHiScoreScreen() {
   OrlixSprite1->Dead();
 }
 
-// ---- Yes/no dialogs (9, 8, 0) --------------------------------------------------------------
+// ---- Yes/no dialogs: exit_dialog, clear_hi_scores, quit_dialog -----------------------------
 
 void TForm1::EnterDialog(std::uint8_t state) {
   KeyReleased.fill(false);
@@ -588,6 +586,10 @@ void TForm1::EnterDialog(std::uint8_t state) {
   StateTick = 0;
   OrlixSprite1->Move(orlix::kFirstMoveCount);
 }
+
+void TForm1::EnterQuitDialog() { EnterDialog(ssQuitDialog); }
+void TForm1::EnterClearDialog() { EnterDialog(ssClearHiScores); }
+void TForm1::EnterExitDialog() { EnterDialog(ssExitDialog); }
 
 void TForm1::DialogFrame() {
   SlidePanelDown();
@@ -650,7 +652,7 @@ void TForm1::LeaveQuitDialog() {
   FreeGuiList();
 }
 
-// ---- The way out (19) ----------------------------------------------------------------------
+// ---- The way out (publisher) ---------------------------------------------------------------
 
 void TForm1::EnterPublisher() {
   ScreenState = ssPublisher;
@@ -676,7 +678,7 @@ void TForm1::PublisherFrame() {
   OrlixScreen1->EndScene();
 }
 
-// ---- Game over (13) ------------------------------------------------------------------------
+// ---- Game over -----------------------------------------------------------------------------
 
 void TForm1::EnterGameOverWidgets() {
   NewGuiList();

@@ -9,6 +9,7 @@
 #include "engine/OrlixSprite.h"
 #include "engine/OrlixTimer.h"
 #include "game/app/Config.h"
+#include "game/app/GameKeys.h"
 #include "game/app/HiScores.h"
 #include "game/app/Random.h"
 #include "game/app/Unit_space.h"
@@ -248,21 +249,19 @@ void TForm1::SetupStage() {
 }
 
 void TForm1::PlayFrame() {
-  if (KeyReleased[27]) {
-    KeyReleased[27] = false;
-    PlaySound("check2");
+  if (EscapeReleased()) {
     EnterState(ssQuitDialog);
     return;
   }
   TPlayer& p = *Player;
-  if ((KeyReleased[39] || KeyReleased[68]) && p.X + p.Width < 800) p.SideScroll = 0;
-  if ((KeyReleased[37] || KeyReleased[65]) && p.X > 0) p.SideScroll = 0;
+  if (RightReleased() && p.X + p.Width < 800) p.SideScroll = 0;
+  if (LeftReleased() && p.X > 0) p.SideScroll = 0;
   const std::int32_t tileWidth = p.Image ? p.Image->TileWidth : p.Width;
-  if ((KeyHeld[39] || KeyHeld[68]) && p.X + p.Width < 800 && p.X < 800 - tileWidth) p.SteerRight();
-  if ((KeyHeld[37] || KeyHeld[65]) && p.X > 0) p.SteerLeft();
-  if ((KeyHeld[38] || KeyHeld[87]) && p.Y > 0) p.SetY(p.Y - 1);
-  if ((KeyHeld[40] || KeyHeld[83]) && p.Y + p.Height < 570) p.SetY(p.Y + 1);
-  if (KeyHeld[32] || KeyHeld[17] || KeyHeld[78]) p.Fire();
+  if (RightHeld() && p.X + p.Width < 800 && p.X < 800 - tileWidth) p.SteerRight();
+  if (LeftHeld() && p.X > 0) p.SteerLeft();
+  if (UpHeld() && p.Y > 0) p.SetY(p.Y - 1);
+  if (DownHeld() && p.Y + p.Height < 570) p.SetY(p.Y + 1);
+  if (FireHeld()) p.Fire();
   SpawnComet();
   SpawnFish();
   ++ShotTick;
@@ -329,7 +328,7 @@ void TForm1::EnterStageComplete() {
   p.SideScroll = 0;
 }
 
-// The banner panels of states 13 and 15 slide down by 25 to rest at Y 180.
+// The banner panels of game_over and stage_complete slide down by 25 to rest at Y 180.
 static void SlidePanel(TMenuScreen& panel) {
   if (panel.Y < 180) panel.SetY(panel.Y + 25);
   if (panel.Y > 180) panel.SetY(180);
@@ -422,8 +421,7 @@ void TForm1::GameOverFrame() {
     CaretBlink();
     if (StateTick == 0) StateTick = 1;
     NameEntryKeys();
-    if (KeyReleased[13]) {
-      KeyReleased[13] = false;
+    if (TakeRelease(platform::VK_RETURN)) {
       if (!Edit->Text.empty()) {
         NameEntryActive = false;
         HiScoreName = Edit->Text;

@@ -1,5 +1,5 @@
-// The game's state: the main form with its components and private fields, and the unit
-// variables every part of the game reads and writes directly.
+// The main form with its components and private fields. The unit variables live in
+// UnitVariables.h; the game's objects reach both only through ObjectServices.h.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "game/app/Driver.h"
-#include "game/app/HiScores.h"
-#include "game/enemies/IslandGroup.h"
+#include "game/app/ScreenStates.h"
+#include "game/app/UnitVariables.h"
 #include "game/enemies/WaveSlots.h"
 #include "game/player/PrizeIndicator.h"
 #include "platform/Platform.h"
@@ -34,17 +34,11 @@ class TImageListItem;
 
 namespace quenrax {
 
-class TPlayer;
-class TBlood;
-class TCursor;
-class TStation;
-class TMegaStation;
 class THyper;
 class TEnemySeries;
 class TMenuScreen;
 class TLight;
 class TRunningString;
-class TLastWall;
 class TShareScreen;
 class THttpClient;
 
@@ -85,44 +79,44 @@ class TForm1 {
   TForm1& operator=(const TForm1&) = delete;
 
   // Components, in declaration order.
-  std::unique_ptr<orlix::TOrlixScreen> OrlixScreen1;
-  std::unique_ptr<orlix::TOrlixFont> OrlixFont1;
-  std::unique_ptr<orlix::TOrlixTimer> OrlixTimer1;
-  std::unique_ptr<orlix::TOrlixSprite> OrlixSprite1;
-  std::unique_ptr<orlix::TOrlixGUI> OrlixGUI1;
-  std::unique_ptr<orlix::TOrlixMusic> OrlixMusic1;
-  std::unique_ptr<THttpClient> IdHTTP1;
-  std::unique_ptr<orlix::TOrlixTimer> GameTimer;
-  std::unique_ptr<orlix::TOrlixTimer> AnimTimer;
-  std::unique_ptr<orlix::TOrlixSound3D> Sound3D;
-  std::unique_ptr<orlix::TOrlixImageList> OrlixImageList1;
-  std::unique_ptr<orlix::TOrlixFont> OrlixFont2;
-  std::unique_ptr<orlix::TOrlixInput> OrlixInput1;
-  std::unique_ptr<orlix::TOrlixImageList> ShareList;
-  std::unique_ptr<orlix::TOrlixBitmapFont> OrlixBitmapFont1;
-  std::unique_ptr<orlix::TOrlixFont> OrlixFont3;
+  std::unique_ptr<orlix::TOrlixScreen> OrlixScreen1;          // the rendering device, 800 x 600
+  std::unique_ptr<orlix::TOrlixFont> OrlixFont1;              // font of the HUD, the stage banner and the high scores
+  std::unique_ptr<orlix::TOrlixTimer> OrlixTimer1;            // frame timer of the menus and the static screens
+  std::unique_ptr<orlix::TOrlixSprite> OrlixSprite1;          // the sprite engine that holds every sprite
+  std::unique_ptr<orlix::TOrlixGUI> OrlixGUI1;                // manager of the buttons and edit fields
+  std::unique_ptr<orlix::TOrlixMusic> OrlixMusic1;            // streamed songs; serviced each menu frame, never played
+  std::unique_ptr<THttpClient> IdHTTP1;                       // HTTP client of the online score submission
+  std::unique_ptr<orlix::TOrlixTimer> GameTimer;              // frame timer of play and the in-game screens
+  std::unique_ptr<orlix::TOrlixTimer> AnimTimer;              // a third frame timer, never enabled
+  std::unique_ptr<orlix::TOrlixSound3D> Sound3D;              // sound effects and module music
+  std::unique_ptr<orlix::TOrlixImageList> OrlixImageList1;    // the game's images, loaded from the data files
+  std::unique_ptr<orlix::TOrlixFont> OrlixFont2;              // font of the menus' running text line
+  std::unique_ptr<orlix::TOrlixInput> OrlixInput1;            // keyboard and mouse; updated once per GameTimer frame
+  std::unique_ptr<orlix::TOrlixImageList> ShareList;          // images of the publisher screen
+  std::unique_ptr<orlix::TOrlixBitmapFont> OrlixBitmapFont1;  // bitmap font of the edit fields
+  std::unique_ptr<orlix::TOrlixFont> OrlixFont3;              // font of the publisher screen's countdown
 
   // Private fields of the form (public here: every part of the game reaches them).
-  std::int32_t HelpPage = 0;
-  orlix::TOrlixGUIList* GuiList = nullptr;
-  std::array<orlix::TOrlixButton*, 7> Buttons{};
-  orlix::TOrlixEdit* Edit = nullptr;
-  std::array<TPrizeIndicator, 4> Indicators{};
-  std::int32_t IndicatorCount = 0;
-  std::int32_t StationFireInterval = 0;
-  std::int32_t MegaStationFireInterval = 0;
-  std::int32_t IslandGunTurn = 0;
-  std::int32_t IslandFireInterval = 0;
-  THyper* Hyper = nullptr;
-  TEnemySeries* Series = nullptr;
-  TMenuScreen* MenuScreen = nullptr;
-  std::array<TLight*, 5> Lights{};
-  std::array<TWaveSlot, 11> WaveSlots{};
-  TRunningString* RunningString = nullptr;
-  std::int32_t PatternLimit1 = 0;
-  std::int32_t PatternLimit2 = 0;
-  std::int32_t CarriedHealth = 0;
-  bool CursorOffset = false;
+  std::int32_t HelpPage = 0;                      // page 1..4 of the help screen
+  orlix::TOrlixGUIList* GuiList = nullptr;        // the current menu screen's widgets, freed on leaving it
+  std::array<orlix::TOrlixButton*, 7> Buttons{};  // the current menu screen's buttons, from slot 0 up
+  orlix::TOrlixEdit* Edit = nullptr;              // the current screen's edit field (name in Options, at game over)
+  std::array<TPrizeIndicator, 4> Indicators{};    // the weapon-indicator row at the bottom of the play screen
+  std::int32_t IndicatorCount = 0;                // entries of Indicators in use
+  std::int32_t StationFireInterval = 0;           // frames between station volleys; per stage
+  std::int32_t MegaStationFireInterval = 0;       // frames between mega-station volleys; per stage
+  std::int32_t IslandGunTurn = 0;                 // which island gun (1..3) fires next
+  std::int32_t IslandFireInterval = 0;            // frames between island volleys
+  THyper* Hyper = nullptr;                        // the warp of the stage intro and the stage exit
+  TEnemySeries* Series = nullptr;                 // the stage's formation controller, made when play starts
+  TMenuScreen* MenuScreen = nullptr;              // the panel or backdrop sprite of the current screen
+  std::array<TLight*, 5> Lights{};                // the five lights of the menu backdrop
+  std::array<TWaveSlot, 11> WaveSlots{};          // movement values of the formation being launched, one per ship
+  TRunningString* RunningString = nullptr;        // the menus' running text line
+  std::int32_t PatternLimit1 = 0;                 // 600 at a new game, lowered each stage; picks formation patterns
+  std::int32_t PatternLimit2 = 0;                 // 960 at a new game, lowered each stage
+  std::int32_t CarriedHealth = 0;                 // the next stage's starting health: 100, then what was left
+  bool CursorOffset = false;                      // set at creation; unused: the menu pointer follows the mouse
 
   // Events of the form.
   void FormCreate();
@@ -142,6 +136,7 @@ class TForm1 {
   void AnimTimerTimer() {}
   void EnterState(std::uint8_t state);
   void LeaveState(std::uint8_t state);
+  friend std::span<const TScreenState> ScreenStates();  // the table names the private handlers
   // Writes Config.cfg. The original save points pad the two name variables themselves;
   // the added saves (table changes, the way out) pad copies only.
   void SaveConfig(bool padNameVariables = true);
@@ -211,6 +206,9 @@ class TForm1 {
   void LeaveHiScoreScreen();
   void DrawHiScores();
   void EnterDialog(std::uint8_t state);
+  void EnterQuitDialog();
+  void EnterClearDialog();
+  void EnterExitDialog();
   void DialogFrame();
   void LeaveExitDialog();
   void LeaveClearDialog();
@@ -241,48 +239,7 @@ class TForm1 {
   std::unique_ptr<TShareScreen> ShareScreenOwner;
 };
 
-// ---- Unit variables --------------------------------------------------------------------
-extern std::int32_t StateTick;
-extern std::uint8_t ScreenState;
-extern bool AppliedFullScreen;
-extern bool ShieldActive;
-extern double ShieldTime;
-extern TBlood* Blood;
+// The one form, from start-up to shutdown.
 extern TForm1* Form1;
-extern std::array<bool, 256> KeyReleased;
-extern std::array<bool, 256> KeyHeld;
-extern TPlayer* Player;
-extern std::int32_t Lives;
-extern bool SavedSoundOn;
-extern bool SavedMusicOn;
-extern bool SavedFullScreen;
-extern std::string SavedPlayerName;
-extern std::int32_t WeaponKind;
-extern bool PlayerBlinking;
-extern std::int32_t IntroTick;
-extern TStation* Station;
-extern TMegaStation* MegaStation;
-extern TIslandGroup IslandGroup;
-extern bool GameOverBanner;
-extern TCursor* Cursor;
-extern bool FullScreen;
-extern bool MusicOn;
-extern std::int32_t CaretTick;
-extern bool SoundOn;
-extern std::string PlayerName;
-extern std::int32_t Score;
-extern THiScoreTable HiScores;
-extern std::string HiScoreName;
-extern TLastWall* LastWall;
-extern std::int32_t Stage;
-extern bool NameEntryActive;
-extern std::int32_t ShotTick;
-extern bool AlternateBarrel;
-extern std::int32_t PrizeIndex;
-extern std::int32_t BirdCount;
-extern TShareScreen* ShareScreen;
-
-// Puts every unit variable back to its start value (program start; tests).
-void ResetUnitVariables();
 
 }  // namespace quenrax

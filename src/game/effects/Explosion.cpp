@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/OrlixImageList.h"
-#include "game/app/Unit_space.h"
+#include "game/app/ObjectServices.h"
 #include "game/effects/Scenery.h"
 #include "game/player/Player.h"
 
@@ -61,11 +61,11 @@ void TExplosion::DoMove(float) {
   if (Player) SetX(float(double(X) + Player->SideScroll));
 }
 
-void SpawnExplosion(std::int32_t kind, double x, double y) {
+void SpawnExplosion(orlix::TOrlixSprite* engine, std::int32_t kind, double x, double y) {
   if (!(x > 0 && x < 800 && y > 0 && y < 600)) return;
   const TExplosionKind* entry = KindEntry(kind);
-  if (entry) Form1->PlaySound(entry->Sound);
-  new TExplosion(Form1->OrlixSprite1.get(), kind, x, y);
+  if (entry) PlayEffect(entry->Sound);
+  new TExplosion(engine, kind, x, y);
 }
 
 TBloodBack::TBloodBack(orlix::TOrlixSprite* engine) : TSprite(engine) {

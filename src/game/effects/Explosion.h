@@ -16,8 +16,9 @@ class TExplosion : public orlix::TSprite {
   std::int32_t LastFrame = 0;
 };
 
-// An explosion centred on (x, y), with its sound; nothing on or outside the screen edge.
-void SpawnExplosion(std::int32_t kind, double x, double y);
+// An explosion in the engine, centred on (x, y), with its sound; nothing on or outside the
+// screen edge.
+void SpawnExplosion(orlix::TOrlixSprite* engine, std::int32_t kind, double x, double y);
 
 class TBloodBack : public orlix::TSprite {
  public:

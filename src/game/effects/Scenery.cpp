@@ -4,8 +4,7 @@
 
 #include "engine/OrlixFont.h"
 #include "engine/OrlixImageList.h"
-#include "game/app/Random.h"
-#include "game/app/Unit_space.h"
+#include "game/app/ObjectServices.h"
 #include "game/player/Player.h"
 
 namespace quenrax {
@@ -16,7 +15,7 @@ namespace {
 double ScrollSpeedNow() { return Player ? Player->ScrollSpeed : 0.0; }
 double SideScrollNow() { return Player ? Player->SideScroll : 0.0; }
 
-std::int32_t TickerTextWidth(const std::string& text) { return Form1->OrlixFont2->TextWidth(text); }
+std::int32_t TickerTextWidth(const std::string& text) { return TickerFont().TextWidth(text); }
 
 // Three tiles of 599 pixels make an endless strip.
 constexpr double kStripWrap = 1198 + 599;
@@ -24,7 +23,7 @@ constexpr double kStripWrap = 1198 + 599;
 }  // namespace
 
 void TakeImage(orlix::TSprite& sprite, const std::string& name) {
-  orlix::TImageListItem* item = Form1->FindImage(name);
+  orlix::TImageListItem* item = FindImage(name);
   if (!item) return;
   sprite.SetImage(item);
   sprite.SetWidth(item->TileWidth);
@@ -40,7 +39,7 @@ TMenuScreen::TMenuScreen(orlix::TOrlixSprite* engine, double x, double y, std::i
   SetX(float(x));
   SetY(float(y));
   SetZ(z);
-  if (orlix::TImageListItem* item = Form1->FindImage(imageName)) {
+  if (orlix::TImageListItem* item = FindImage(imageName)) {
     SetWidth(item->ImageWidth);
     SetHeight(item->ImageHeight);
     SetImage(item);

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "engine/OrlixSprite.h"
-#include "game/app/Unit_space.h"
+#include "game/app/ObjectServices.h"
 #include "game/effects/Scenery.h"
 #include "game/player/Player.h"
 
@@ -22,10 +22,6 @@ inline double PlayerScrollSpeed() { return Player ? Player->ScrollSpeed : 0.0; }
 
 // The bottom wall's line; 850 where the stage builds it.
 inline double WallY() { return LastWall ? double(LastWall->Y) : 850.0; }
-
-inline void PlayEffect(const char* name) {
-  if (Form1) Form1->PlaySound(name);
-}
 
 // Next animation pattern, back to 0 after the last one.
 inline void NextPattern(orlix::TSprite& s, std::int32_t last) {

@@ -1,7 +1,7 @@
 #include "game/enemies/EnemySeries.h"
 
 #include "engine/OrlixTypes.h"
-#include "game/app/Random.h"
+#include "game/app/ObjectServices.h"
 #include "game/enemies/EnemyCommon.h"
 #include "game/enemies/EnemyShip.h"
 
@@ -70,7 +70,7 @@ void TEnemySeries::NewFormation() {
 
 std::int32_t TEnemySeries::ChoosePattern(std::int32_t centreX) {
   const std::int32_t m = Random(1001);
-  const std::int32_t pattern = PatternForDraw(m, Form1->PatternLimit1, Form1->PatternLimit2);
+  const std::int32_t pattern = PatternForDraw(m, PatternLimit1(), PatternLimit2());
   FillSlots(pattern, centreX);
   return pattern;
 }
@@ -94,7 +94,7 @@ bool Coin() { return Random(20) > 10; }
 }  // namespace
 
 void TEnemySeries::FillSlots(std::int32_t pattern, std::int32_t centreX) {
-  const std::int32_t count = std::min<std::int32_t>(LiveShips, std::int32_t(Form1->WaveSlots.size()));
+  const std::int32_t count = std::min<std::int32_t>(LiveShips, std::int32_t(WaveSlots().size()));
   const bool right = centreX > 400;
   const double speedY = NewSpeedY();
   double speedX = 0;
@@ -121,7 +121,7 @@ void TEnemySeries::FillSlots(std::int32_t pattern, std::int32_t centreX) {
     default: speedX = double(Random(15) + 5) / 10.0; break;  // 7, 9, 10, 11, 12
   }
   for (std::int32_t i = 0; i < count; ++i) {
-    TWaveSlot& slot = Form1->WaveSlots[std::size_t(i)];
+    TWaveSlot& slot = WaveSlots()[std::size_t(i)];
     SlotPatterns[std::size_t(i)] = pattern;
     slot.SpeedY = speedY;
     slot.SpeedX = speedX;

@@ -35,7 +35,7 @@ class TEnemySeries : public orlix::TSprite {
   void NewFormation();
   // Draws the pattern, fills the slots and returns the pattern (the same for every slot).
   std::int32_t ChoosePattern(std::int32_t centreX);
-  // Writes Form1->WaveSlots[0 .. LiveShips-1] for the pattern.
+  // Writes the wave slots 0 .. LiveShips-1 for the pattern.
   void FillSlots(std::int32_t pattern, std::int32_t centreX);
 
   std::int32_t LiveShips = 0;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/app/Random.h"
+#include "game/app/ObjectServices.h"
 #include "game/effects/Explosion.h"
 #include "game/enemies/EnemyCommon.h"
 #include "game/enemies/EnemySeries.h"
@@ -65,7 +65,7 @@ TEnemyShip::TEnemyShip(orlix::TOrlixSprite* engine, double x, double y, std::int
   GunSide = false;
   AimSector = Random(4);
   RowLead = rowLead;
-  const TWaveSlot& s = Form1->WaveSlots[std::size_t(slot)];
+  const TWaveSlot& s = WaveSlots()[std::size_t(slot)];
   SpeedY = s.SpeedY;
   SpeedX = s.SpeedX;
   Range = s.Range;
@@ -110,7 +110,7 @@ void TEnemyShip::DoCollision(orlix::TSprite* other, std::int32_t x, std::int32_t
     Score += 2 * ScoreValue;
     player->Hit(30);
     Damage(100);
-    SpawnExplosion(0, double(X) + x, double(Y) + y);
+    SpawnExplosion(Engine, 0, double(X) + x, double(Y) + y);
   } else if (dynamic_cast<TPlayerShield*>(other)) {
     Score += ScoreValue;
     Damage(100);
@@ -128,12 +128,12 @@ void TEnemyShip::Damage(std::int32_t amount) {
     return;
   }
   if (Y > 0 && X > 0 && X < 800 && Y < 600) {
-    SpawnExplosion(0, double(X) + double(Width / 2), double(Y) + double(Height / 2));
+    SpawnExplosion(Engine, 0, double(X) + double(Width / 2), double(Y) + double(Height / 2));
     PlayEffect("enemydeath");
   }
   if ((Pattern == Dodger || Pattern == BouncingDodger || Pattern == DodgingRoamer) && ScanArea) ScanArea->Dead();
   Dead();
-  if (Form1 && Form1->Series) Form1->Series->LiveShips -= 1;
+  if (TEnemySeries* series = Series()) series->LiveShips -= 1;
 }
 
 // ---- TEnemyShip: guns ---------------------------------------------------------------------

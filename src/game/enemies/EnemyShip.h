@@ -48,7 +48,7 @@ class TScanArea : public orlix::TSprite {
 
 class TEnemyShip : public orlix::TSprite {
  public:
-  // (x, y) is the centre; the motion values come from Form1->WaveSlots[slot].
+  // (x, y) is the centre; the motion values come from the form's wave slot `slot`.
   TEnemyShip(orlix::TOrlixSprite* engine, double x, double y, std::int32_t kind, std::int32_t variant,
              std::int32_t pattern, std::int32_t slot, double rowLead);
   void DoMove(float moveCount) override;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/app/Random.h"
+#include "game/app/ObjectServices.h"
 #include "game/effects/Explosion.h"
 #include "game/enemies/EnemyCommon.h"
 #include "game/enemies/Meteor.h"
@@ -54,13 +54,13 @@ void TFortPula::DoCollision(orlix::TSprite* other, std::int32_t x, std::int32_t 
     return;
   }
   if (auto* player = dynamic_cast<TPlayer*>(other); player && !PlayerBlinking) {
-    SpawnExplosion(1, double(X) + x, double(Y) + y);
+    SpawnExplosion(Engine, 1, double(X) + x, double(Y) + y);
     const std::int32_t damage = Kind >= 0 && Kind < 3 ? BulletKinds[std::size_t(Kind)].Damage : 0;
     player->Hit(damage);
     Dead();
   }
   if (dynamic_cast<TPlayerShield*>(other)) {
-    SpawnExplosion(1, double(X) + x, double(Y) + y);
+    SpawnExplosion(Engine, 1, double(X) + x, double(Y) + y);
     Dead();
   }
 }
@@ -71,6 +71,11 @@ void TSwingingGun::Swing() {
   if (!Swinging) return;
   if (std::fabs(double(Angle) - 90.0 + SwingStep) >= SwingLimit) SwingStep = -SwingStep;
   else Angle = float(double(Angle) + SwingStep);
+}
+
+void TSwingingGun::TakeRandomAim() {
+  Angle = float(Random(40) + 70);
+  SwingStep = double(Random(5)) / 10.0;
 }
 
 void TSwingingGun::Shoot() {
@@ -125,7 +130,7 @@ void TIslandBack::DoCollision(orlix::TSprite* other, std::int32_t, std::int32_t)
   if (!dynamic_cast<TLastWall*>(other)) return;
   if (IsCurrent(Own)) IslandGroup.Active = false;
   // The successor starts about one island height above where this island started.
-  SpawnMeteor(StartY + double(Y) - WallY());
+  SpawnMeteor(Engine, StartY + double(Y) - WallY());
   Dead();
 }
 
@@ -150,14 +155,7 @@ void TIslandRound::DoMove(float) { DriftWithGround(*this); }
 
 void TIslandRound::DoCollision(orlix::TSprite* other, std::int32_t x, std::int32_t y) {
   if (auto* player = dynamic_cast<TPlayer*>(other); player && !PlayerBlinking) {
-    TIslandBack* back = Own ? Own->Back : nullptr;
-    if (back && !back->Crashed) {
-      back->Crashed = true;
-      SpawnExplosion(0, double(X) + x, double(Y) + y);
-      player->Hit(30);
-      PlayerBlinking = true;
-      player->BlinkTick = 1;
-    }
+    if (TIslandBack* back = Own ? Own->Back : nullptr) CrashIntoDeck(*this, *player, back->Crashed, x, y);
   } else if (dynamic_cast<TLastWall*>(other)) {
     Dead();
     if (!Own) return;
@@ -170,7 +168,6 @@ void TIslandRound::DoCollision(orlix::TSprite* other, std::int32_t x, std::int32
   }
 }
 
-// Draws: the aim first, then the swing step.
 TIslandPushka::TIslandPushka(orlix::TOrlixSprite* engine, double x, double y, std::int32_t number)
     : TSwingingGun(engine) {
   TakeImage(*this, "fortpushki");
@@ -181,9 +178,7 @@ TIslandPushka::TIslandPushka(orlix::TOrlixSprite* engine, double x, double y, st
   RotationCenterX = 0.5f;
   RotationCenterY = 0.5f;
   SetPatternIndex(0);
-  Angle = float(Random(40) + 70);
-  SwingLimit = 90.0;
-  SwingStep = double(Random(5)) / 10.0;
+  TakeRandomAim();
   Number = number;
   SetX(float(x));
   SetY(float(y));
@@ -218,10 +213,18 @@ void TIslandPushka::DoCollision(orlix::TSprite* other, std::int32_t, std::int32_
   Dead();
 }
 
+void CrashIntoDeck(orlix::TSprite& deck, TPlayer& player, bool& crashed, std::int32_t x, std::int32_t y) {
+  if (crashed) return;
+  crashed = true;
+  SpawnExplosion(deck.Engine, 0, double(deck.X) + x, double(deck.Y) + y);
+  player.Hit(30);
+  PlayerBlinking = true;
+  player.BlinkTick = 1;
+}
+
 // ---- Building and firing -----------------------------------------------------------------
 
-void BuildIsland(TIslandGroup& group, std::int32_t gunCount, double x, double y) {
-  orlix::TOrlixSprite* engine = Form1->OrlixSprite1.get();
+void BuildIsland(orlix::TOrlixSprite* engine, TIslandGroup& group, std::int32_t gunCount, double x, double y) {
   auto own = std::make_shared<TIsland>();
   auto* back = new TIslandBack(engine, x, y);
   auto* deck = new TIslandRound(engine, x, y);
@@ -257,20 +260,21 @@ void BuildIsland(TIslandGroup& group, std::int32_t gunCount, double x, double y)
     group.GunPresent[i] = true;
   }
   group.Active = true;
-  Form1->IslandGunTurn = 1;
+  IslandGunTurn() = 1;
   group.FireTick = 0;
 }
 
 void IslandVolley(TIslandGroup& group) {
   const std::int32_t mode = Player ? Player->IslandGunMode : 0;
   if (mode == 1 || mode == 3) {
-    const std::int32_t n = Form1->IslandGunTurn;
+    std::int32_t& turn = IslandGunTurn();
+    const std::int32_t n = turn;
     if (n >= 1 && n <= 3 && group.GunPresent[n - 1] && group.Guns[n - 1]) {
       PlayEffect("enemyshot");
       group.Guns[n - 1]->Shoot();
     }
-    Form1->IslandGunTurn += 1;
-    if (Form1->IslandGunTurn > (Player ? Player->IslandGunCount : 0)) Form1->IslandGunTurn = 1;
+    turn += 1;
+    if (turn > (Player ? Player->IslandGunCount : 0)) turn = 1;
   } else if (mode == 2 || mode == 4) {
     bool any = false;
     for (std::size_t i = 0; i < 3; ++i) any = any || (group.GunPresent[i] && group.Guns[i]);

@@ -10,6 +10,8 @@
 
 namespace quenrax {
 
+class TPlayer;
+
 struct TBulletKind {
   const char* Image;
   std::int32_t Damage;
@@ -40,6 +42,8 @@ class TSwingingGun : public orlix::TSprite {
   void Swing();
   // A bullet 30 pixels out along the barrel.
   void Shoot();
+  // A random aim of 70..109 degrees and swing step of 0..0.4, drawn in that order.
+  void TakeRandomAim();
 
   double SwingLimit = 90.0;
   double SwingStep = 0;
@@ -79,8 +83,13 @@ class TIslandPushka : public TSwingingGun {
   std::shared_ptr<TIsland> Own;
 };
 
-// Builds an island with its top-left at (x, y) and makes it the group's current island.
-void BuildIsland(TIslandGroup& group, std::int32_t gunCount, double x, double y);
+// The player flew into an island's or a station's deck: 30 damage and a blink, once per
+// island or station (crashed records it).
+void CrashIntoDeck(orlix::TSprite& deck, TPlayer& player, bool& crashed, std::int32_t x, std::int32_t y);
+
+// Builds an island in the engine with its top-left at (x, y) and makes it the group's current
+// island.
+void BuildIsland(orlix::TOrlixSprite* engine, TIslandGroup& group, std::int32_t gunCount, double x, double y);
 // One volley of the group's guns, in turn or all together by the stage's gun mode.
 void IslandVolley(TIslandGroup& group);
 

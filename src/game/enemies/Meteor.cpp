@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "engine/OrlixTypes.h"
-#include "game/app/Random.h"
+#include "game/app/ObjectServices.h"
 #include "game/effects/Explosion.h"
 #include "game/enemies/EnemyCommon.h"
 #include "game/enemies/EnemyShip.h"
@@ -91,11 +91,11 @@ void TBomb::DoMove(float) {
 
 void TBomb::Explode() {
   const std::int32_t kind = MeteorKinds[std::size_t(std::clamp(Kind, 0, 2))].ExplosionKind;
-  SpawnExplosion(kind, double(X) + double(Width / 2), double(Y) + double(Height / 2));
+  SpawnExplosion(Engine, kind, double(X) + double(Width / 2), double(Y) + double(Height / 2));
 }
 
 void TBomb::RollPrizeHere() {
-  RollPrize(double(X) + double(Width / 2) - 15.0, double(Y) + double(Height / 2) - 10.0);
+  RollPrize(Engine, double(X) + double(Width / 2) - 15.0, double(Y) + double(Height / 2) - 10.0);
 }
 
 void TBomb::Retire() {
@@ -105,7 +105,7 @@ void TBomb::Retire() {
 
 // The successor starts higher than this one started by the distance this one still had to go.
 void TBomb::ReachWall() {
-  SpawnMeteor(StartY + double(Y) - WallY());
+  SpawnMeteor(Engine, StartY + double(Y) - WallY());
   Retire();
 }
 
@@ -126,7 +126,7 @@ void TBomb::DoCollision(orlix::TSprite* other, std::int32_t, std::int32_t) {
     RollPrizeHere();
     Retire();
   } else if (dynamic_cast<TEnemyShip*>(other)) {
-    SpawnMeteor(StartY + double(Y) - WallY());
+    SpawnMeteor(Engine, StartY + double(Y) - WallY());
     Explode();
     Retire();
   }
@@ -138,12 +138,11 @@ void LaunchMeteors() {
   const std::int32_t n = Player ? Player->MeteorCount : 0;
   if (n <= 0) return;
   const std::int32_t gap = orlix::NearestRound(600.0 / double(n));
-  for (std::int32_t b = 1; b <= n; ++b) SpawnMeteor(double(-100 - b * gap));
+  for (std::int32_t b = 1; b <= n; ++b) SpawnMeteor(SpriteEngine(), double(-100 - b * gap));
 }
 
-void SpawnMeteor(double y) {
+void SpawnMeteor(orlix::TOrlixSprite* engine, double y) {
   if (!Player || !(Player->StageDistance < Player->StageLength + 5)) return;  // the stage is over
-  orlix::TOrlixSprite* engine = Form1->OrlixSprite1.get();
   if (Player->IslandsAllowed == 1) {
     const std::int32_t kind = Random(3);
     new TBomb(engine, y, kind);
@@ -155,7 +154,7 @@ void SpawnMeteor(double y) {
     } else if (!IslandGroup.Active && !Player->StationOnField) {
       // With an island or a station already there, nothing comes and the population shrinks.
       const std::int32_t x = Random(500);
-      BuildIsland(IslandGroup, Player->IslandGunCount, double(x), -300.0);
+      BuildIsland(engine, IslandGroup, Player->IslandGunCount, double(x), -300.0);
     }
   }
 }
@@ -201,7 +200,7 @@ void SpawnFish() {
   for (std::int32_t i = 0; i < k; ++i) {
     Player->FishCount += 1;
     Player->FishActive = true;
-    new TFish(Form1->OrlixSprite1.get());
+    new TFish(SpriteEngine());
   }
 }
 
@@ -232,7 +231,7 @@ void SpawnComet() {
   const std::int32_t n = orlix::NearestRound(1000.0 / double(Player->MaxBirds));
   if (Random(n) != 1) return;
   const std::int32_t x = Random(650);
-  new TPtitsa(Form1->OrlixSprite1.get(), double(x), 800.0);
+  new TPtitsa(SpriteEngine(), double(x), 800.0);
   BirdCount += 1;
 }
 

@@ -49,8 +49,8 @@ class TBomb : public orlix::TSprite {
 
 // The stage's opening meteorites, MeteorCount of them stacked above the screen.
 void LaunchMeteors();
-// A successor at height y: a meteorite or, from stage 4 on, sometimes an island.
-void SpawnMeteor(double y);
+// A successor at height y in the engine: a meteorite or, from stage 4 on, sometimes an island.
+void SpawnMeteor(orlix::TOrlixSprite* engine, double y);
 
 class TFish : public orlix::TSprite {
  public:

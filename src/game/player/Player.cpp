@@ -2,8 +2,7 @@
 
 #include "engine/OrlixImageList.h"
 #include "engine/OrlixScreen.h"
-#include "game/app/Random.h"
-#include "game/app/Unit_space.h"
+#include "game/app/ObjectServices.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/Scenery.h"
 #include "game/enemies/Station.h"
@@ -96,7 +95,7 @@ TPlayer::TPlayer(orlix::TOrlixSprite* engine, double x, double y, const TCompani
   BlinkTick = 1;
   StationInterval = 30;
   NextStationAt = 30;
-  Health = Form1->CarriedHealth;
+  Health = CarriedHealth();
   FishActive = false;
   StationOnField = false;
   SpeedingUp = false;
@@ -145,7 +144,7 @@ void TPlayer::Hit(std::int32_t amount) {
   if (Lives == 0) {
     NameEntryActive = true;
     StateTick = 0;
-    Form1->EnterState(ssGameOver);
+    EnterGameOverState();
   }
 }
 
@@ -186,7 +185,7 @@ void TPlayer::UpdateBlink() {
 
 void TPlayer::SpawnStations() {
   const double step = ScrollSpeed / 100;
-  if (ScreenState == ssPlay && NextStationAt <= StageDistance && StageDistance <= NextStationAt + step &&
+  if (InPlay() && NextStationAt <= StageDistance && StageDistance <= NextStationAt + step &&
       StationsSpawned < StationCount && !StationOnField) {
     NextStationAt += StationInterval;
     StationsSpawned += 1;
@@ -240,8 +239,8 @@ void TPlayer::DoMove(float) {
   StageDistance += ScrollSpeed / 100;
   SpawnStations();
   if (StageLength + 10 <= StageDistance && StageDistance <= StageLength + 10 + ScrollSpeed / 10 &&
-      ScreenState != ssStageIntro && ScreenState != ssStageComplete)
-    Form1->EnterState(ssStageComplete);
+      !InStageChange())
+    EnterStageCompleteState();
   UpdateShield();
   UpdateWeapon();
   Gun->SetX(X - 2);

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "engine/OrlixImageList.h"
-#include "game/app/Unit_space.h"
+#include "game/app/ObjectServices.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/Scenery.h"
 #include "game/enemies/EnemyShip.h"
@@ -66,7 +66,7 @@ void TPlayer::Fire() {
   switch (WeaponKind) {
     case -1:
       if (ShotTick < 20) return;
-      Form1->PlaySound("shot");
+      PlayEffect("shot");
       if (AlternateBarrel) {
         GunShot(*this, 10, 5);
         AlternateBarrel = false;
@@ -77,20 +77,20 @@ void TPlayer::Fire() {
       break;
     case 0:
       if (ShotTick < 20) return;
-      Form1->PlaySound("shot");
-      Form1->PlaySound("shot");
+      PlayEffect("shot");
+      PlayEffect("shot");
       GunShot(*this, 100, 5);
       GunShot(*this, 10, 92);
       break;
     case 1:
       if (ShotTick < 12) return;
-      Form1->PlaySound("shot2");
+      PlayEffect("shot2");
       new TPlayerPula(Engine, double(X) + 47, double(Y) + 50, 3, Angle);
       AlternateBarrel = !AlternateBarrel;
       break;
     case 2:
       if (ShotTick < 12) return;
-      Form1->PlaySound("shot3");
+      PlayEffect("shot3");
       if (AlternateBarrel) {
         new TPlayerPula(Engine, double(X) + 40, double(Y) - 10, 2, Angle);
         AlternateBarrel = false;
@@ -145,7 +145,7 @@ void TPlayerPula::DoCollision(orlix::TSprite* other, std::int32_t, std::int32_t)
   // A meteorite makes its own explosion.
   if (!dynamic_cast<TBomb*>(other)) {
     const std::int32_t kind = ShotExplosionKind(Kind);
-    if (kind >= 0) SpawnExplosion(kind, X, Y);
+    if (kind >= 0) SpawnExplosion(Engine, kind, X, Y);
   }
   Dead();
 }

@@ -4,8 +4,7 @@
 
 #include "engine/OrlixFont.h"
 #include "engine/OrlixImageList.h"
-#include "game/app/Random.h"
-#include "game/app/Unit_space.h"
+#include "game/app/ObjectServices.h"
 #include "game/effects/Scenery.h"
 #include "game/enemies/Island.h"
 #include "game/enemies/Station.h"
@@ -80,7 +79,7 @@ void TPriz::DoCollision(orlix::TSprite* other, std::int32_t, std::int32_t) {
   if (dynamic_cast<TIslandRound*>(other) || dynamic_cast<TFortRound*>(other)) Dead();
   // Only the ship or its shield pick a prize up.
   if (!dynamic_cast<TPlayer*>(other) && !dynamic_cast<TPlayerShield*>(other)) return;
-  Form1->PlaySound("takeit");
+  PlayEffect("takeit");
   TakeEffect();
   Dead();
 }
@@ -92,7 +91,7 @@ void TPriz::TakeEffect() {
     WeaponKind = w.Weapon;
     Player->Gun->SetPatternIndex(w.GunPattern);
     Player->WeaponTime = 80.0;  // a new weapon prize restarts the time
-    AddIndicator(1, WeaponKind + 1);
+    AddIndicator(Engine, 1, WeaponKind + 1);
     return;
   }
   if (Name == "heart") {
@@ -110,7 +109,7 @@ void TPriz::TakeEffect() {
   }
 }
 
-void RollPrize(double x, double y) {
+void RollPrize(orlix::TOrlixSprite* engine, double x, double y) {
   const std::int32_t r = Random(800);
   std::int32_t type;
   if (r <= 50) type = 1;
@@ -120,7 +119,7 @@ void RollPrize(double x, double y) {
   else if (r <= 250) type = 5;
   else if (r == 251) type = 6;
   else type = 7 + Random(3);
-  new TPriz(Form1->OrlixSprite1.get(), x, y, type);
+  new TPriz(engine, x, y, type);
 }
 
 // ---- TPlayerPriz and the indicator row ---------------------------------------------------
@@ -140,52 +139,52 @@ TPlayerPriz::TPlayerPriz(orlix::TOrlixSprite* engine, double x, double y, std::i
 
 namespace {
 
-void AppendIndicator(std::int32_t kind, std::int32_t type) {
-  TForm1& form = *Form1;
-  if (form.IndicatorCount >= std::int32_t(form.Indicators.size())) return;  // the row is full
-  TPrizeIndicator& entry = form.Indicators[std::size_t(form.IndicatorCount)];
-  entry.Sprite = new TPlayerPriz(form.OrlixSprite1.get(), 15, 515 + 100 * form.IndicatorCount, kind, type);
+void AppendIndicator(orlix::TOrlixSprite* engine, std::int32_t kind, std::int32_t type) {
+  std::int32_t& count = IndicatorCount();
+  if (count >= std::int32_t(Indicators().size())) return;  // the row is full
+  TPrizeIndicator& entry = Indicators()[std::size_t(count)];
+  entry.Sprite = new TPlayerPriz(engine, 15, 515 + 100 * count, kind, type);
   entry.Kind = kind;
   entry.Type = type;
-  form.IndicatorCount += 1;
+  count += 1;
 }
 
 }  // namespace
 
-void AddIndicator(std::int32_t kind, std::int32_t type) {
-  TForm1& form = *Form1;
-  if (form.IndicatorCount == 0) {
-    AppendIndicator(kind, type);
+void AddIndicator(orlix::TOrlixSprite* engine, std::int32_t kind, std::int32_t type) {
+  if (IndicatorCount() == 0) {
+    AppendIndicator(engine, kind, type);
     return;
   }
   std::int32_t found = -1;
-  for (std::int32_t i = 0; i < form.IndicatorCount; ++i)
-    if (form.Indicators[std::size_t(i)].Kind == kind) found = i;
+  for (std::int32_t i = 0; i < IndicatorCount(); ++i)
+    if (Indicators()[std::size_t(i)].Kind == kind) found = i;
   if (found < 0) {
-    AppendIndicator(kind, type);
+    AppendIndicator(engine, kind, type);
     return;
   }
-  if (form.Indicators[std::size_t(found)].Type == type) return;  // already shows this weapon
+  if (Indicators()[std::size_t(found)].Type == type) return;  // already shows this weapon
   PrizeIndex = found;
   RemoveIndicator();
-  AddIndicator(kind, type);
+  AddIndicator(engine, kind, type);
 }
 
 void FindIndicator(std::int32_t kind, std::int32_t type) {
   PrizeIndex = -1;
-  for (std::int32_t i = 0; i < Form1->IndicatorCount; ++i) {
-    const TPrizeIndicator& entry = Form1->Indicators[std::size_t(i)];
+  for (std::int32_t i = 0; i < IndicatorCount(); ++i) {
+    const TPrizeIndicator& entry = Indicators()[std::size_t(i)];
     if (entry.Kind == kind && entry.Type == type) PrizeIndex = i;
   }
 }
 
 void RemoveIndicator() {
-  TForm1& form = *Form1;
-  if (PrizeIndex < 0 || PrizeIndex >= form.IndicatorCount) return;
+  std::array<TPrizeIndicator, 4>& row = Indicators();
+  std::int32_t& count = IndicatorCount();
+  if (PrizeIndex < 0 || PrizeIndex >= count) return;
   // Later entries move down one place: their sprites' looks pass to the sprite before.
-  for (std::int32_t i = PrizeIndex + 1; i < form.IndicatorCount; ++i) {
-    TPrizeIndicator& to = form.Indicators[std::size_t(i - 1)];
-    const TPrizeIndicator& from = form.Indicators[std::size_t(i)];
+  for (std::int32_t i = PrizeIndex + 1; i < count; ++i) {
+    TPrizeIndicator& to = row[std::size_t(i - 1)];
+    const TPrizeIndicator& from = row[std::size_t(i)];
     if (from.Sprite->Image) to.Sprite->SetImage(from.Sprite->Image);
     to.Sprite->SetWidth(from.Sprite->Width);
     to.Sprite->SetHeight(from.Sprite->Height);
@@ -193,17 +192,17 @@ void RemoveIndicator() {
     to.Kind = from.Kind;
     to.Type = from.Type;
   }
-  TPrizeIndicator& last = form.Indicators[std::size_t(form.IndicatorCount - 1)];
+  TPrizeIndicator& last = row[std::size_t(count - 1)];
   if (last.Sprite) last.Sprite->Dead();
   last = TPrizeIndicator{};
-  form.IndicatorCount -= 1;
+  count -= 1;
 }
 
 void DrawIndicatorFigures() {
   if (!Player) return;
-  orlix::TOrlixFont& font = *Form1->OrlixFont1;
-  for (std::int32_t i = 0; i < Form1->IndicatorCount; ++i) {
-    const TPrizeIndicator& entry = Form1->Indicators[std::size_t(i)];
+  orlix::TOrlixFont& font = HudFont();
+  for (std::int32_t i = 0; i < IndicatorCount(); ++i) {
+    const TPrizeIndicator& entry = Indicators()[std::size_t(i)];
     if (entry.Kind != 1 || !entry.Sprite) continue;
     const std::string text = std::to_string(orlix::NearestRound(Player->WeaponTime) / 10);
     const orlix::TSprite& s = *entry.Sprite;

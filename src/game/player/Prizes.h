@@ -22,8 +22,8 @@ class TPriz : public orlix::TSprite {
   void TakeEffect();
 };
 
-// Rolls a prize type and drops it at (x, y); every roll gives one.
-void RollPrize(double x, double y);
+// Rolls a prize type and drops it into the engine at (x, y); every roll gives one.
+void RollPrize(orlix::TOrlixSprite* engine, double x, double y);
 
 // The weapon indicator; kind 1 with type 1..3 shows "priz1".."priz3".
 class TPlayerPriz : public orlix::TSprite {
@@ -31,9 +31,9 @@ class TPlayerPriz : public orlix::TSprite {
   TPlayerPriz(orlix::TOrlixSprite* engine, double x, double y, std::int32_t kind, std::int32_t type);
 };
 
-// The indicator row lives on Form1 (Indicators, IndicatorCount); PrizeIndex is the result
-// of the last search.
-void AddIndicator(std::int32_t kind, std::int32_t type);
+// The indicator row is kept by the form (Indicators, IndicatorCount); PrizeIndex is the
+// result of the last search. A new entry's sprite goes into the given engine.
+void AddIndicator(orlix::TOrlixSprite* engine, std::int32_t kind, std::int32_t type);
 void FindIndicator(std::int32_t kind, std::int32_t type);
 // Removes the entry at PrizeIndex; nothing when PrizeIndex is not a valid entry.
 void RemoveIndicator();

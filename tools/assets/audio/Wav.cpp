@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <fstream>
-#include <vector>
 
 namespace assets::audio {
 
@@ -24,7 +21,7 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), 
 
 }  // namespace
 
-bool WriteWav(const TBuffer& samples, int rate, const std::filesystem::path& path, std::string& error) {
+std::vector<uint8_t> EncodeWav(const TBuffer& samples, int rate) {
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> out;
   out.reserve(44 + dataBytes);
@@ -45,23 +42,7 @@ bool WriteWav(const TBuffer& samples, int rate, const std::filesystem::path& pat
     const long v = std::lround(std::clamp(s, -1.0, 1.0) * 32767.0);
     Put16(out, static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(v))));
   }
-
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    if (!file || !file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()))) {
-      error = "cannot write " + temp.string();
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    error = "cannot rename " + temp.string() + ": " + ec.message();
-    return false;
-  }
-  return true;
+  return out;
 }
 
 }  // namespace assets::audio

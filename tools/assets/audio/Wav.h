@@ -1,13 +1,13 @@
 // 16-bit PCM mono WAV output.
 #pragma once
-#include <filesystem>
-#include <string>
+#include <cstdint>
+#include <vector>
 
 #include "audio/Dsp.h"
 
 namespace assets::audio {
 
-// Converts to 16-bit with rounding and clamping, writes to a temporary and renames.
-bool WriteWav(const TBuffer& samples, int rate, const std::filesystem::path& path, std::string& error);
+// The whole file: samples converted to 16-bit with rounding and clamping.
+std::vector<uint8_t> EncodeWav(const TBuffer& samples, int rate);
 
 }  // namespace assets::audio
