@@ -41,7 +41,7 @@ TEST(ScoresPostgres, GameAndTwoServersShareOneDatabase) {
   EXPECT_EQ(Get(second.Url(), "/health").Body, "ok\n");
 
   // The database gone for a moment: requests get 503 and the servers keep running; once it is
-  // back, their broken connections are replaced and a token issued before still works.
+  // back, their broken connections are replaced and a token granted before still works.
   const std::string before = FetchToken(first.Url());
   ASSERT_TRUE(postgres.Stop());
   EXPECT_EQ(Get(first.Url(), "/health").Status, 503);
