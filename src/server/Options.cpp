@@ -1,0 +1,218 @@
+#include "server/Options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "server/ScoreStore.h"
+
+namespace quenrax::scores {
+
+namespace {
+
+// Keeps the game's score request well inside the default --max-request.
+constexpr std::size_t kMaxKeyChars = 256;
+
+const char* kManual = R"(QUENRAX-SCORES(1)                 Quenrax                 QUENRAX-SCORES(1)
+
+NAME
+       quenrax-scores - the online high-score service of Quenrax
+
+SYNOPSIS
+       quenrax-scores [--listen HOST:PORT] [--db PATH | --db postgresql://URI]
+                      [--key-file FILE] [OPTION]...
+
+DESCRIPTION
+       Keeps the online score table that the game's "Yes" on the game-over screen
+       reports to, and serves it as a web page. It answers exactly what the game
+       sends, plus a health check:
+
+       GET /cgi/version.pl?version&prg=Quenrax
+              The version query. Replies OK|1|VERSION|600|TOKEN| where 1 is the
+              protocol, VERSION the --version-text, 600 the token's lifetime in
+              seconds and TOKEN a fresh random single-use token (128 bits).
+
+       GET /cgi/version.pl?hs&prg=Quenrax&inf=CODED
+              The score request: CODED is the game's text codec applied to
+              type=0|name=N|score=S|key=K|p=TOKEN|add=PLAYER|z=0...
+              The entry is stored only when the key matches, the token is known,
+              unexpired and unused (it is used up by storing), the score is a
+              decimal integer in 0..2147483647 and both names, without their
+              trailing "%" padding, have at most 32 characters. Replies OK|stored|
+              or ERR|REASON with a 4xx status; a refused request stores nothing.
+
+       GET /cgi/version.pl?prg=Quenrax&show&type=0[&format=json]
+              The best 100 entries (rank, name, player, score, date; equal scores
+              by the earlier entry) as an HTML page, or as JSON.
+
+       GET /health
+              200 "ok" while the database answers, 503 otherwise.
+
+       Every request gives one log line on standard error: time, client address,
+       method, path, request kind, status, duration and outcome. The key and the
+       coded payload are never logged.
+
+OPTIONS
+       --listen HOST:PORT
+              Address and port to listen on (default 127.0.0.1:8080). 0.0.0.0:8080
+              serves a whole LAN; [::1]:8080 is IPv6.
+
+       --db PATH | --db postgresql://USER@HOST:PORT/DBNAME
+              The database. A path is an SQLite file, created when missing
+              (default scores.sqlite in the current folder). A postgresql:// URI
+              uses that PostgreSQL database; several servers may share it.
+              The schema is created or migrated at start.
+
+       --key-file FILE
+              The key the game's online.cfg carries (key=...), read from the first
+              line of FILE. Without this option the key comes from the environment
+              variable QUENRAX_SCORES_KEY. The key has at most 256 characters,
+              none of them "|".
+
+       --version-text TEXT
+              The third field of the version reply (default: this build's version).
+
+       --max-request BYTES
+              Longest request target accepted (default 2048); longer ones get 414.
+
+       --rate-limit N
+              Requests per minute allowed per client address, in bursts of up to N
+              (default 600; 0 turns the limit off). Beyond it: 429.
+
+       --trust-proxy
+              Take the client address from the last X-Forwarded-For entry, for a
+              server behind a reverse proxy.
+
+       --threads N
+              Requests served at once, and the most PostgreSQL connections
+              (default 8 with SQLite, 32 with PostgreSQL).
+
+       --read-timeout SECONDS
+              How long a slow client may take to send its request (default 5).
+
+       --help Show this page.
+
+       --version
+              Show the version.
+
+ENVIRONMENT
+       QUENRAX_SCORES_KEY
+              The key, when --key-file is not given.
+
+SIGNALS
+       SIGTERM, SIGINT
+              Stop accepting, finish the requests in flight, exit with status 0.
+
+EXIT STATUS
+       0 after a signal, 1 when the database or the address cannot be opened,
+       2 on a bad command line or a missing key.
+
+EXAMPLES
+       Players' host on a LAN, embedded database:
+              QUENRAX_SCORES_KEY=s3cret quenrax-scores --listen 0.0.0.0:8080
+
+       One of several servers behind a proxy, sharing PostgreSQL:
+              quenrax-scores --listen 127.0.0.1:8081 --key-file /etc/quenrax/key \
+                  --db postgresql://scores@db.internal:5432/scores --trust-proxy
+
+       The game's online.cfg for the first example:
+              server=http://HOST:8080
+              key=s3cret
+)";
+
+bool ToInt(const std::string& text, long min, long max, long& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  value = std::strtol(text.c_str(), &end, 10);
+  return *end == '\0' && value >= min && value <= max;
+}
+
+bool ParseListen(const std::string& text, TServerOptions& options) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  std::string host = text.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  long port = 0;
+  if (host.empty() || !ToInt(text.substr(colon + 1), 0, 65535, port)) return false;
+  options.Host = host;
+  options.Port = int(port);
+  return true;
+}
+
+bool SetOption(const std::string& name, const std::string& value, TServerOptions& options) {
+  long n = 0;
+  if (name == "--listen") return ParseListen(value, options);
+  if (name == "--db") { options.Database = value; return !value.empty(); }
+  if (name == "--key-file") { options.KeyFile = value; return !value.empty(); }
+  if (name == "--version-text") {
+    options.VersionText = value;
+    return value.find_first_of("|\r\n") == std::string::npos;
+  }
+  if (name == "--max-request" && ToInt(value, 64, 8192, n)) { options.MaxRequestBytes = std::size_t(n); return true; }
+  if (name == "--rate-limit" && ToInt(value, 0, 1000000, n)) { options.RateLimit = int(n); return true; }
+  if (name == "--threads" && ToInt(value, 1, 1024, n)) { options.Threads = int(n); return true; }
+  if (name == "--read-timeout" && ToInt(value, 1, 600, n)) { options.ReadTimeoutSeconds = int(n); return true; }
+  return false;
+}
+
+}  // namespace
+
+TParseResult ParseOptions(int argc, char** argv, TServerOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help") { std::fputs(kManual, stdout); return TParseResult::ExitOk; }
+    if (arg == "--version") { std::printf("quenrax-scores %s\n", QUENRAX_VERSION); return TParseResult::ExitOk; }
+    if (arg == "--trust-proxy") { options.TrustProxy = true; continue; }
+    std::string value;
+    const auto equals = arg.find('=');
+    if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+      arg = arg.substr(0, equals);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      std::fprintf(stderr, "quenrax-scores: %s needs a value (see --help)\n", arg.c_str());
+      return TParseResult::ExitUsage;
+    }
+    if (!SetOption(arg, value, options)) {
+      // --key-file's value is a path, not the key; still, echo no values at all.
+      std::fprintf(stderr, "quenrax-scores: bad option or value for %s (see --help)\n", arg.c_str());
+      return TParseResult::ExitUsage;
+    }
+  }
+  return TParseResult::Run;
+}
+
+int ThreadCount(const TServerOptions& options) {
+  if (options.Threads > 0) return options.Threads;
+  return IsPostgresUri(options.Database) ? 32 : 8;
+}
+
+bool LoadKey(TServerOptions& options, std::string& error) {
+  if (!options.KeyFile.empty()) {
+    std::ifstream in(options.KeyFile);
+    if (!in || !std::getline(in, options.Key)) {
+      error = "cannot read the key file " + options.KeyFile;
+      return false;
+    }
+  } else if (const char* env = std::getenv("QUENRAX_SCORES_KEY")) {
+    options.Key = env;
+  }
+  while (!options.Key.empty() && (options.Key.back() == '\r' || options.Key.back() == ' ' || options.Key.back() == '\t'))
+    options.Key.pop_back();
+  if (options.Key.empty()) {
+    error = "no key: give --key-file FILE or set QUENRAX_SCORES_KEY";
+    return false;
+  }
+  if (options.Key.size() > kMaxKeyChars) {
+    error = "the key is longer than " + std::to_string(kMaxKeyChars) + " characters";
+    return false;
+  }
+  if (options.Key.find('|') != std::string::npos) {
+    error = "the key must not contain '|' (it separates the fields of the game's payload)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quenrax::scores

@@ -1,0 +1,56 @@
+// quenrax-scores on PostgreSQL: a cluster of the test's own, the real game submitting, and two
+// server processes sharing one table and its tokens.
+#include <gtest/gtest.h>
+
+#include "ScoresFixture.h"
+
+using namespace scores_test;
+
+TEST(ScoresPostgres, GameAndTwoServersShareOneDatabase) {
+  TTempDir dir("scores-postgres");
+  TTempPostgres postgres(dir.Path / "cluster");
+  if (postgres.Missing) GTEST_SKIP() << "PostgreSQL server programs are not installed (Debian package postgresql)";
+  ASSERT_FALSE(postgres.Uri.empty()) << "the test's PostgreSQL cluster did not start";
+
+  TServerProcess first({"--db", postgres.Uri}, dir.Path / "first.log");
+  TServerProcess second({"--db", postgres.Uri}, dir.Path / "second.log");
+
+  const TGameRun game = PlayToYes(dir.Path / "game", first.Url());
+  ASSERT_EQ(game.ExitCode, 0) << game.Output;
+  EXPECT_EQ(game.Output.find("Can't connect"), std::string::npos) << game.Output;
+  const std::string score = DumpValue(game.Dump, "score");
+  const TReply page = Table(second.Url());
+  EXPECT_NE(page.Body.find("<td class=\"name\">Pilot</td>"), std::string::npos) << page.Body;
+  EXPECT_NE(page.Body.find("<td class=\"score\">" + score + "</td>"), std::string::npos);
+
+  // A token from one server is good at the other, once.
+  const std::string token = FetchToken(first.Url());
+  EXPECT_EQ(Submit(second.Url(), token, "Shared", 10).Status, 200);
+  const TReply again = Submit(first.Url(), token, "Shared", 10);
+  EXPECT_EQ(again.Status, 403);
+  EXPECT_NE(again.Body.find("token already used"), std::string::npos) << again.Body;
+  EXPECT_EQ(Submit(first.Url(), "0123456789abcdef0123456789abcdef", "Nobody", 10).Status, 403);
+  EXPECT_EQ(Submit(second.Url(), FetchToken(second.Url()), "Keyless", 10, "T", "wrong").Status, 403);
+
+  const TReply json = Table(first.Url(), true);
+  EXPECT_NE(json.Body.find("{\"rank\":1,\"name\":\"Pilot\""), std::string::npos) << json.Body;
+  EXPECT_NE(json.Body.find("{\"rank\":2,\"name\":\"Shared\",\"player\":\"Tester\",\"score\":10,"), std::string::npos)
+      << json.Body;
+  EXPECT_EQ(json.Body.find("Nobody"), std::string::npos);
+  EXPECT_EQ(json.Body.find("Keyless"), std::string::npos);
+  EXPECT_EQ(Get(second.Url(), "/health").Body, "ok\n");
+
+  // The database gone for a moment: requests get 503 and the servers keep running; once it is
+  // back, their broken connections are replaced and a token granted before still works.
+  const std::string before = FetchToken(first.Url());
+  ASSERT_TRUE(postgres.Stop());
+  EXPECT_EQ(Get(first.Url(), "/health").Status, 503);
+  EXPECT_EQ(Submit(first.Url(), before, "Lost", 20).Status, 503);
+  ASSERT_TRUE(postgres.Resume());
+  EXPECT_EQ(Submit(second.Url(), before, "Back", 20).Status, 200);
+  EXPECT_EQ(Get(first.Url(), "/health").Body, "ok\n");
+  EXPECT_EQ(Table(first.Url(), true).Body.find("Lost"), std::string::npos);
+
+  EXPECT_EQ(first.Stop(), 0);
+  EXPECT_EQ(second.Stop(), 0);
+}
