@@ -53,6 +53,37 @@ TEST(InputScript, RejectsBadLinesNamingThem) {
   }
 }
 
+TEST(InputScript, ReadsGamepadLines) {
+  const char* text =
+      "100 pad button down a\n"
+      "+1 pad button up dpleft\n"
+      "+2 pad button press start\n"
+      "+3 pad axis leftx -20000\n"
+      "+4 pad axis lefty 32767\n";
+  std::vector<TScriptLine> lines;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript(text, lines, error)) << error;
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0].Type, TScriptLine::Kind::PadButtonDown);
+  EXPECT_EQ(lines[0].Pad, int(platform::TPadButton::A));
+  EXPECT_EQ(lines[1].Type, TScriptLine::Kind::PadButtonUp);
+  EXPECT_EQ(lines[1].Pad, int(platform::TPadButton::DpadLeft));
+  EXPECT_EQ(lines[2].Type, TScriptLine::Kind::PadButtonPress);
+  EXPECT_EQ(lines[2].Pad, int(platform::TPadButton::Start));
+  EXPECT_EQ(lines[3].Type, TScriptLine::Kind::PadAxis);
+  EXPECT_EQ(lines[3].Pad, int(platform::TPadAxis::LeftX));
+  EXPECT_EQ(lines[3].Value, -20000);
+  EXPECT_EQ(lines[4].Pad, int(platform::TPadAxis::LeftY));
+  EXPECT_EQ(lines[4].Value, 32767);
+  const char* bad[] = {"10 pad button hold a", "10 pad button down guide", "10 pad button down",
+                       "10 pad axis leftx 32768", "10 pad axis rightx 0", "10 pad axis leftx",
+                       "10 pad axis leftx 5 6", "10 pad stick leftx 0", "10 pad button down a b"};
+  for (const char* line : bad) {
+    lines.clear();
+    EXPECT_FALSE(ParseInputScript(line, lines, error)) << line;
+  }
+}
+
 TEST(InputScript, WaitStateTakesEveryStateByName) {
   // Each state's name with the state it stands for; every state has one.
   const std::pair<const char*, int> cases[] = {

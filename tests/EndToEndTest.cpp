@@ -64,7 +64,7 @@ std::string ReadText(const fs::path& path) {
 
 // Runs the game on a script; returns the exit code and fills the final dump.
 int RunScript(const fs::path& script, const TScriptHeader& header, const fs::path& work, std::string& dump,
-              long dumpEvery = 0) {
+              long dumpEvery = 0, const std::string& options = "") {
   fs::remove_all(work);
   fs::create_directories(work / "config");
   const fs::path out = work / "dump.txt";
@@ -73,6 +73,7 @@ int RunScript(const fs::path& script, const TScriptHeader& header, const fs::pat
           << script << " --game-dir " << fs::path(QUENRAX_BINARY_DIR) << " --config-dir " << (work / "config")
           << " --dump-state " << out;
   if (dumpEvery > 0) command << " --dump-every " << dumpEvery;
+  if (!options.empty()) command << " " << options;
   command << " 2>" << (work / "stderr.txt");
   const int status = std::system(command.str().c_str());
   dump = ReadText(out);
@@ -150,5 +151,24 @@ TEST(EndToEndDriver, WaitTimeoutFailsTheRun) {
   EXPECT_EQ(RunScript(script, header, work / "run", dump), 3);
   EXPECT_NE(ReadText(work / "run" / "stderr.txt").find("line 1: state play not reached within 50 frames"),
             std::string::npos);
+  fs::remove_all(work);
+}
+
+TEST(EndToEndGamepad, PadPlaysFrameForFrameLikeTheKeys) {
+  const fs::path padScript = kScripts / "gamepad_steers_and_fires.txt";
+  const TScriptHeader header = ReadHeader(padScript);
+  const fs::path work = fs::temp_directory_path() / ("quenrax-e2e-gamepad-" + std::to_string(::getpid()));
+  std::string pad, keys;
+  ASSERT_EQ(RunScript(padScript, header, work, pad, 10), 0) << ReadText(work / "stderr.txt");
+  ASSERT_EQ(RunScript(kScripts / "keys_steer_and_fire.txt", header, work, keys, 10), 0)
+      << ReadText(work / "stderr.txt");
+  EXPECT_EQ(pad, keys);
+  // The ship went somewhere and fired on the way, or the comparison proves little.
+  EXPECT_NE(pad.find("sprite.playerpula="), std::string::npos);
+  EXPECT_EQ(pad.find("player_x=350\n", pad.rfind("frame=")), std::string::npos);
+  // Switched off, the pad's B no longer leaves Options.
+  std::string off;
+  EXPECT_EQ(RunScript(padScript, header, work, off, 0, "--no-gamepad"), 3);
+  EXPECT_NE(ReadText(work / "stderr.txt").find("state main_menu not reached"), std::string::npos);
   fs::remove_all(work);
 }

@@ -2,6 +2,8 @@
 // files, shell links and termination signals. Each has a real backend and a headless one,
 // chosen at run time.
 #pragma once
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <vector>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace platform {
 
@@ -53,6 +56,9 @@ struct TEvent {
     Terminate,  // SIGTERM/SIGINT: a clean way out, never refused
     Activated,  // the window got the focus
     Deactivated,
+    PadButtonDown,  // Pad = a TPadButton
+    PadButtonUp,    // Pad
+    PadAxis,        // Pad = a TPadAxis, Value = its position -32768..32767
   };
   Kind Type = Kind::KeyDown;
   int Key = 0;
@@ -60,6 +66,8 @@ struct TEvent {
   TMouseButton Button = TMouseButton::Left;
   int X = 0, Y = 0;
   std::string Text;
+  int Pad = 0;
+  int Value = 0;
 };
 
 class IWindow {
@@ -85,6 +93,8 @@ struct TWindowOptions {
   int Scale = 1;                  // windowed size = picture size * Scale
   bool FullScreen = false;
   bool OpenGL = true;             // make the window able to carry a GL context
+  bool Gamepads = true;           // open game controllers and report them as pad events
+  std::filesystem::path GamepadMappings;  // extra controller mappings; may be missing
 };
 std::unique_ptr<IWindow> CreateSdlWindow(const TWindowOptions& options, std::string& error);
 
@@ -121,6 +131,62 @@ void WindowToPicture(const TLetterbox& box, int pictureWidth, int pictureHeight,
 
 // SDL key to Windows virtual-key code (0..255); -1 when the key has no code.
 int VirtualKeyFromSdl(int sdlKeycode, int sdlScancode);
+
+// ---- Gamepad ---------------------------------------------------------------------------
+// The controls of a pad the game reads, named and laid out as in SDL's game-controller
+// database (A is the bottom face button).
+enum class TPadButton { A, B, X, Y, Back, Start, DpadUp, DpadDown, DpadLeft, DpadRight };
+inline constexpr int kPadButtonCount = 10;
+enum class TPadAxis { LeftX, LeftY };
+inline constexpr int kPadAxisCount = 2;
+// A stick counts as pushed only beyond this (of 32767): worn sticks rest off centre.
+inline constexpr int kPadStickDeadZone = 8000;
+
+// SDL's names ("a", "start", "dpup", "leftx", ...); false for a name the game does not read.
+bool PadButtonFromName(const std::string& name, TPadButton& button);
+bool PadAxisFromName(const std::string& name, TPadAxis& axis);
+
+struct TPadState {
+  std::array<bool, kPadButtonCount> Buttons{};
+  std::array<int, kPadAxisCount> Axes{};
+  bool Held(TPadButton button) const { return Buttons[std::size_t(button)]; }
+  int Axis(TPadAxis axis) const { return Axes[std::size_t(axis)]; }
+};
+
+// In play the pad flies the ship; in menus and dialogs it moves the focus and clicks.
+enum class TPadContext { Play, Menu };
+
+// The virtual keys a pad holds down. Play: d-pad and left stick are the arrows, A and X fire
+// (Space). Menus: the d-pad is the arrows, A is Enter, B is Esc. Both: Start is P (pause),
+// Back is Esc.
+std::bitset<256> PadKeys(const TPadState& pad, TPadContext context);
+
+// Turns pad events into the key presses and releases of the keyboard, so the game reads a pad
+// through the same key cells. A key goes up when nothing holds it any more, whatever context
+// pressed it.
+class TPadKeys {
+ public:
+  // Takes one PadButtonDown, PadButtonUp or PadAxis event; returns the KeyUp events, then the
+  // KeyDown events, it causes, each in key order.
+  std::vector<TEvent> Apply(const TEvent& padEvent, TPadContext context);
+
+ private:
+  TPadState Pad_;
+  std::bitset<256> Held_;
+};
+
+// Game controllers: opened when plugged in (and those present at start), their buttons and
+// left stick reported as pad events. The null twin has none (--no-gamepad).
+class IGamepads {
+ public:
+  virtual ~IGamepads() = default;
+  // Appends the pad events of one SDL event; false when it is not a controller event.
+  virtual bool Translate(const SDL_Event& sdl, std::vector<TEvent>& out) = 0;
+  virtual int Count() const = 0;  // controllers open now
+};
+// SDL's mapping database, the SDL_GAMECONTROLLERCONFIG variable, and mappingFile when it exists.
+std::unique_ptr<IGamepads> CreateSdlGamepads(const std::filesystem::path& mappingFile);
+std::unique_ptr<IGamepads> CreateNullGamepads();
 
 // ---- Message boxes ---------------------------------------------------------------------
 enum class TMsgButtons { Ok, OkCancel, YesNo };

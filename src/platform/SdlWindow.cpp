@@ -42,7 +42,8 @@ namespace {
 
 class TSdlWindow final : public IWindow {
  public:
-  TSdlWindow(SDL_Window* window, const TWindowOptions& options) : Window_(window), Options_(options) {}
+  TSdlWindow(SDL_Window* window, const TWindowOptions& options, std::unique_ptr<IGamepads> gamepads)
+      : Window_(window), Options_(options), Gamepads_(std::move(gamepads)) {}
   ~TSdlWindow() override;
 
   bool PollEvent(TEvent& event) override;
@@ -66,9 +67,11 @@ class TSdlWindow final : public IWindow {
   TWindowOptions Options_;
   std::deque<TEvent> Pending_;
   bool TerminateReported_ = false;
+  std::unique_ptr<IGamepads> Gamepads_;
 };
 
 TSdlWindow::~TSdlWindow() {
+  Gamepads_.reset();
   ForgetMessageBoxParent(Window_);
   SDL_StopTextInput();
   SDL_DestroyWindow(Window_);
@@ -172,8 +175,11 @@ void TSdlWindow::Translate(const SDL_Event& sdl) {
       event.Type = TEvent::Kind::Terminate;
       Pending_.push_back(event);
       return;
-    default:
+    default: {
+      std::vector<TEvent> pad;
+      if (Gamepads_->Translate(sdl, pad)) Pending_.insert(Pending_.end(), pad.begin(), pad.end());
       return;
+    }
   }
 }
 
@@ -219,7 +225,8 @@ std::unique_ptr<IWindow> CreateSdlWindow(const TWindowOptions& options, std::str
     return nullptr;
   }
   SDL_StartTextInput();
-  return std::make_unique<TSdlWindow>(window, settled);
+  auto gamepads = settled.Gamepads ? CreateSdlGamepads(settled.GamepadMappings) : CreateNullGamepads();
+  return std::make_unique<TSdlWindow>(window, settled, std::move(gamepads));
 }
 
 }  // namespace platform

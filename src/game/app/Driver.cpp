@@ -34,12 +34,43 @@ bool ParseButton(const std::string& word, platform::TMouseButton& button) {
   return true;
 }
 
+// "button down|up|press NAME" or "axis NAME VALUE", after "pad".
+bool ParsePad(std::istringstream& in, TScriptLine& line) {
+  std::string control, verb, name, extra;
+  in >> control;
+  if (control == "button") {
+    in >> verb >> name;
+    platform::TPadButton button;
+    if (!platform::PadButtonFromName(name, button)) return false;
+    line.Pad = int(button);
+    if (verb == "down") line.Type = TScriptLine::Kind::PadButtonDown;
+    else if (verb == "up") line.Type = TScriptLine::Kind::PadButtonUp;
+    else if (verb == "press") line.Type = TScriptLine::Kind::PadButtonPress;
+    else return false;
+    return !(in >> extra);
+  }
+  if (control == "axis") {
+    std::string word;
+    in >> name >> word;
+    platform::TPadAxis axis;
+    std::int64_t value = 0;
+    if (!platform::PadAxisFromName(name, axis) || !ParseInt(word, value) || value < -32768 || value > 32767)
+      return false;
+    line.Type = TScriptLine::Kind::PadAxis;
+    line.Pad = int(axis);
+    line.Value = int(value);
+    return !(in >> extra);
+  }
+  return false;
+}
+
 // Parses the part of a line after its frame.
 bool ParseAction(std::istringstream& in, const std::string& rest, TScriptLine& line) {
   std::string what, verb;
   in >> what;
   std::int64_t a = 0, b = 0, c = 0;
   std::string w1, w2, w3;
+  if (what == "pad") return ParsePad(in, line);
   if (what == "key") {
     in >> verb >> w1;
     if (!ParseInt(w1, a) || a < 0 || a > 255) return false;
@@ -230,6 +261,8 @@ class TScriptRunner {
     event.X = line.X;
     event.Y = line.Y;
     event.Text = line.Text;
+    event.Pad = line.Pad;
+    event.Value = line.Value;
     switch (line.Type) {
       case TScriptLine::Kind::KeyDown: event.Type = Kind::KeyDown; break;
       case TScriptLine::Kind::KeyUp: event.Type = Kind::KeyUp; break;
@@ -244,6 +277,16 @@ class TScriptRunner {
       case TScriptLine::Kind::MouseDown: event.Type = Kind::MouseDown; break;
       case TScriptLine::Kind::MouseUp: event.Type = Kind::MouseUp; break;
       case TScriptLine::Kind::Text: event.Type = Kind::Text; break;
+      case TScriptLine::Kind::PadButtonDown: event.Type = Kind::PadButtonDown; break;
+      case TScriptLine::Kind::PadButtonUp: event.Type = Kind::PadButtonUp; break;
+      case TScriptLine::Kind::PadButtonPress: {
+        event.Type = Kind::PadButtonDown;
+        platform::TEvent up = event;
+        up.Type = Kind::PadButtonUp;
+        Pending_.push_back({frame + 1, up});
+        break;
+      }
+      case TScriptLine::Kind::PadAxis: event.Type = Kind::PadAxis; break;
       case TScriptLine::Kind::WaitState:
       case TScriptLine::Kind::Stop: return;
     }

@@ -14,7 +14,10 @@ class TForm1;
 
 // One line of an input script.
 struct TScriptLine {
-  enum class Kind { KeyDown, KeyUp, KeyPress, MouseMove, MouseDown, MouseUp, Text, WaitState, Stop };
+  enum class Kind {
+    KeyDown, KeyUp, KeyPress, MouseMove, MouseDown, MouseUp, Text, WaitState, Stop,
+    PadButtonDown, PadButtonUp, PadButtonPress, PadAxis,
+  };
   Kind Type = Kind::KeyDown;
   bool Relative = false;     // "+N": relative to the previous line's frame
   std::int64_t Frame = 0;    // absolute frame, or the offset when Relative
@@ -22,6 +25,8 @@ struct TScriptLine {
   platform::TMouseButton Button = platform::TMouseButton::Left;
   int X = 0, Y = 0;
   std::string Text;
+  int Pad = 0;                 // Pad...: a platform::TPadButton or TPadAxis
+  int Value = 0;               // PadAxis: the stick's position
   int State = 0;               // WaitState: an ss... number (scripts may give its name)
   std::int64_t Timeout = -1;   // WaitState: frames, -1 for none
   int LineNumber = 0;

@@ -17,6 +17,7 @@
 #include "engine/OrlixSprite.h"
 #include "engine/OrlixTimer.h"
 #include "game/app/Config.h"
+#include "game/app/GameKeys.h"
 #include "game/app/GameSounds.h"
 #include "game/app/Random.h"
 #include "game/app/ScreenStates.h"
@@ -272,6 +273,12 @@ void TForm1::HandleEvent(const platform::TEvent& event) {
     case Kind::KeyDown: FormKeyDown(event.Key); break;
     case Kind::KeyUp: FormKeyUp(event.Key); break;
     case Kind::MouseDown: FormMouseDown(event.Button, event.X, event.Y); break;
+    case Kind::PadButtonDown:
+    case Kind::PadButtonUp:
+    case Kind::PadAxis:
+      if (Options.GamepadOff) break;
+      for (const platform::TEvent& key : PadKeys.Apply(event, PadContext())) HandleEvent(key);
+      break;
     case Kind::CloseQuery:
       if (FormCloseQuery()) {
         FormClose();

@@ -15,6 +15,11 @@ bool FireHeld() { return KeyHeld[VK_SPACE] || KeyHeld[VK_CONTROL] || KeyHeld[VK_
 bool LeftReleased() { return KeyReleased[VK_LEFT] || KeyReleased[VK_A]; }
 bool RightReleased() { return KeyReleased[VK_RIGHT] || KeyReleased[VK_D]; }
 
+TPadContext PadContext() {
+  const bool flying = ScreenState == ssPlay || ScreenState == ssStageIntro || ScreenState == ssStageComplete;
+  return flying ? TPadContext::Play : TPadContext::Menu;
+}
+
 bool TakeRelease(int key) {
   if (!KeyReleased[key]) return false;
   KeyReleased[key] = false;

@@ -69,6 +69,7 @@ struct TStartOptions {
   bool ForceWindowed = false;
   bool AudioOff = false;
   bool Screenshots = false;  // headless runs then draw with the software device
+  bool GamepadOff = false;   // pad events are ignored
 };
 
 class TForm1 {
@@ -127,8 +128,9 @@ class TForm1 {
   bool FormCloseQuery();
   void FormClose();
   void FormDestroy();
-  // Routes one window event to the handlers above.
+  // Routes one window event to the handlers above; pad events arrive as the keys they press.
   void HandleEvent(const platform::TEvent& event);
+  platform::TPadKeys PadKeys;  // the keys the gamepad holds down
 
   // Frame handlers and the state machine.
   void OrlixTimer1Timer();

@@ -26,6 +26,7 @@ const char* kHelp =
     "  --game-dir DIR          folder with Data/ and Sounds/ (default: next to the program)\n"
     "  --seed N                seed of the random generator (default: the clock)\n"
     "  --no-audio              no sound effects or music device\n"
+    "  --no-gamepad            ignore game controllers\n"
     "  --headless              no window, no audio, virtual clock; needs --frames\n"
     "  --frames N              headless: run N frames, then exit 0\n"
     "  --input FILE            headless: recorded input script\n"
@@ -67,6 +68,7 @@ int ParseCommandLine(int argc, char** argv, TCommandLine& cl) {
     if (arg == "--headless") { cl.Start.Headless = true; continue; }
     if (arg == "--windowed") { cl.Start.ForceWindowed = true; continue; }
     if (arg == "--no-audio") { cl.Start.AudioOff = true; continue; }
+    if (arg == "--no-gamepad") { cl.Start.GamepadOff = true; continue; }
     if (arg == "--check-data") { cl.CheckData = true; continue; }
     if (!NeedValue(i, argc, arg.c_str())) return 2;
     const char* value = argv[++i];
@@ -122,6 +124,8 @@ int RunWindowed(const TCommandLine& cl) {
   platform::TWindowOptions windowOptions;
   windowOptions.Scale = cl.Start.WindowScale;
   windowOptions.OpenGL = cl.Start.Renderer != "software";
+  windowOptions.Gamepads = !cl.Start.GamepadOff;
+  windowOptions.GamepadMappings = cl.Start.ConfigFolder / "gamecontrollerdb.txt";
   auto window = platform::CreateSdlWindow(windowOptions, error);
   if (!window) {
     std::fprintf(stderr, "quenrax: cannot open the window: %s\n", error.c_str());
