@@ -14,7 +14,7 @@ class TForm1;
 
 // One line of an input script.
 struct TScriptLine {
-  enum class Kind { KeyDown, KeyUp, KeyPress, MouseMove, MouseDown, MouseUp, Text, WaitState, Stop };
+  enum class Kind { KeyDown, KeyUp, KeyPress, MouseMove, MouseDown, MouseUp, Text, FocusOut, FocusIn, WaitState, Stop };
   Kind Type = Kind::KeyDown;
   bool Relative = false;     // "+N": relative to the previous line's frame
   std::int64_t Frame = 0;    // absolute frame, or the offset when Relative
