@@ -22,11 +22,13 @@ TEST(InputScript, ReadsEveryKindOfLine) {
       "wait state 12 timeout 2000\n"
       "+3 key down 39\n"
       "  900 key up 39  \n"
-      "+5 stop\n";
+      "+5 stop\n"
+      "+1 focus out\n"
+      "+1 focus in\n";
   std::vector<TScriptLine> lines;
   std::string error;
   ASSERT_TRUE(ParseInputScript(text, lines, error)) << error;
-  ASSERT_EQ(lines.size(), 9u);
+  ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[0].Type, TScriptLine::Kind::KeyPress);
   EXPECT_EQ(lines[0].Frame, 385);
   EXPECT_FALSE(lines[0].Relative);
@@ -40,11 +42,14 @@ TEST(InputScript, ReadsEveryKindOfLine) {
   EXPECT_EQ(lines[5].Timeout, 2000);
   EXPECT_EQ(lines[7].Type, TScriptLine::Kind::KeyUp);
   EXPECT_EQ(lines[8].Type, TScriptLine::Kind::Stop);
+  EXPECT_EQ(lines[9].Type, TScriptLine::Kind::FocusOut);
+  EXPECT_EQ(lines[10].Type, TScriptLine::Kind::FocusIn);
 }
 
 TEST(InputScript, RejectsBadLinesNamingThem) {
   const char* bad[] = {"10 key down 256", "10 key hold 32", "x key down 1", "10 mouse down middle 1 2",
-                       "10 mouse move 1", "wait state 3 timeout", "10 text", "wait level 3", "-5 key down 1"};
+                       "10 mouse move 1", "wait state 3 timeout", "10 text", "wait level 3", "-5 key down 1",
+                       "10 focus lost", "10 focus out now"};
   for (const char* line : bad) {
     std::vector<TScriptLine> lines;
     std::string error;
@@ -91,7 +96,7 @@ TEST(InputScript, WaitStateTakesEveryStateByName) {
       {"help", ssHelp},                      {"options", ssOptions},         {"hi_scores", ssHiScores},
       {"clear_hi_scores", ssClearHiScores},  {"exit_dialog", ssExitDialog},  {"play", ssPlay},
       {"game_over", ssGameOver},             {"stage_intro", ssStageIntro},  {"stage_complete", ssStageComplete},
-      {"publisher", ssPublisher},
+      {"publisher", ssPublisher},            {"pause", ssPause},
   };
   for (const auto& [name, state] : cases) {
     std::vector<TScriptLine> lines;

@@ -125,7 +125,8 @@ TEST_P(EndToEnd, ScriptReachesItsExpectedState) {
 INSTANTIATE_TEST_SUITE_P(Scripts, EndToEnd, ::testing::Values(
     "logo_to_menu_at_385", "new_game_intro_then_play", "esc_freezes_play_and_resumes",
     "quit_dialog_yes_returns_to_menu", "options_cancel_keeps_old_values", "stage1_completes_into_stage2_intro",
-    "last_life_lost_enters_game_over", "name_entry_latin_letters_enters_table"));
+    "last_life_lost_enters_game_over", "name_entry_latin_letters_enters_table",
+    "keyboard_only_menu_tree", "resting_pointer_clicks_button_that_slid_in"));
 
 TEST(EndToEndDeterminism, SameSeedAndInputGiveTheSameGame) {
   const fs::path script = kScripts / "new_game_intro_then_play.txt";
@@ -171,4 +172,61 @@ TEST(EndToEndGamepad, PadPlaysFrameForFrameLikeTheKeys) {
   EXPECT_EQ(RunScript(padScript, header, work, off, 0, "--no-gamepad"), 3);
   EXPECT_NE(ReadText(work / "stderr.txt").find("state main_menu not reached"), std::string::npos);
   fs::remove_all(work);
+}
+
+namespace {
+
+// The final dump without its frame number.
+std::string WithoutFrame(const std::string& dump) {
+  std::istringstream in(dump);
+  std::string line, rest;
+  while (std::getline(in, line))
+    if (line.rfind("frame=", 0) != 0) rest += line + "\n";
+  return rest;
+}
+
+std::string RunInline(const std::string& name, const std::string& body, long frames) {
+  const fs::path work = fs::temp_directory_path() / ("quenrax-e2e-" + name + "-" + std::to_string(::getpid()));
+  fs::create_directories(work);
+  const fs::path script = work / "script.txt";
+  std::ofstream(script) << "wait state main_menu timeout 400\n"
+                           "+100 mouse move 580 210\n+1 mouse down left 580 210\n+1 mouse up left 580 210\n"
+                           "wait state play timeout 800\n"
+                        << body;
+  TScriptHeader header;
+  header.Frames = frames;
+  std::string dump;
+  EXPECT_EQ(RunScript(script, header, work / "run", dump), 0) << ReadText(work / "run" / "stderr.txt");
+  fs::remove_all(work);
+  return dump;
+}
+
+}  // namespace
+
+// A pause stops play between two frames: resumed, the game goes on as if the paused frames had
+// never been. Getting the focus back does not resume; P or Esc does (Esc without the quit dialog).
+TEST(EndToEndPause, PausedRunIsTheUnpausedRunShiftedByThePause) {
+  const std::string unpaused = RunInline("unpaused", "+300 stop\n", 5000);
+  ASSERT_NE(unpaused.find("screen_state_name=play\n"), std::string::npos) << unpaused;
+  struct TCase { const char* Name; const char* Pause; const char* Resume; };
+  // Paused at +100 up to the frame after the resume key's release: 203 frames.
+  const TCase cases[] = {
+      {"focus-p", "+100 focus out\n+1 focus in\n", "+200 key press 80\n+202 stop\n"},
+      {"focus-esc", "+100 focus out\n+1 focus in\n", "+200 key press 27\n+202 stop\n"},
+      {"key-p", "+99 key press 80\n+2 focus in\n", "+200 key press 80\n+202 stop\n"},
+  };
+  for (const TCase& c : cases) {
+    const std::string held = RunInline(std::string(c.Name) + "-held", std::string(c.Pause) + "+150 stop\n", 5000);
+    EXPECT_NE(held.find("screen_state_name=pause\n"), std::string::npos) << c.Name << "\n" << held;
+    const std::string resumed = RunInline(c.Name, std::string(c.Pause) + c.Resume, 5000);
+    EXPECT_EQ(WithoutFrame(resumed), WithoutFrame(unpaused)) << c.Name;
+  }
+}
+
+// Outside play (here the quit dialog) the focus comes and goes without a trace.
+TEST(EndToEndPause, FocusLossOutsidePlayChangesNothing) {
+  const std::string plain = RunInline("menu-plain", "+1 key press 27\nwait state quit_dialog timeout 5\n+300 stop\n", 5000);
+  const std::string focus = RunInline(
+      "menu-focus", "+1 key press 27\nwait state quit_dialog timeout 5\n+100 focus out\n+100 focus in\n+100 stop\n", 5000);
+  EXPECT_EQ(focus, plain);
 }

@@ -8,6 +8,7 @@
 #include "engine/OrlixGUI.h"
 #include "engine/OrlixScreen.h"
 #include "platform/Platform.h"
+#include "platform/VirtualKeys.h"
 
 using namespace orlix;
 using Kind = platform::TEvent::Kind;
@@ -362,4 +363,93 @@ TEST_F(TGuiFixture, AnimationStepsLoopsAndStops) {
     seen.push_back(s.Pattern);
   }
   EXPECT_EQ(seen, (std::vector<int>{3, 4, 3, 4}));
+}
+
+// Arrow keys and W/S walk the shown, enabled components row by row, left to right, whatever
+// order they were made in; Enter and Space click the focused one through its OnClick.
+TEST_F(TGuiFixture, KeyboardFocusWalksTheScreenOrderAndClicks) {
+  AddButton("right", 300, 103, 80, 30);  // shares the lower row with "left"
+  AddButton("top", 100, 0, 80, 30);
+  AddButton("left", 10, 100, 80, 30);
+  TOrlixButton* hidden = AddButton("hidden", 0, 50, 80, 30);
+  hidden->Visible = false;
+  TOrlixButton* off = AddButton("off", 0, 60, 80, 30);
+  off->Enabled = false;
+  auto names = [this] {
+    std::string order;
+    for (TOrlixGUIComponent* c : Gui.FocusOrder()) order += c->Name + " ";
+    return order;
+  };
+  EXPECT_EQ(names(), "top left right ");
+  auto focused = [this] { return Gui.Component(Gui.FocusID) ? Gui.Component(Gui.FocusID)->Name : ""; };
+  struct TStep { int Key; const char* Focus; };
+  const TStep steps[] = {{platform::VK_UP, "right"}, {platform::VK_DOWN, "top"}, {platform::VK_S, "left"},
+                         {platform::VK_RIGHT, "right"}, {platform::VK_DOWN, "top"}, {platform::VK_W, "right"},
+                         {platform::VK_LEFT, "left"}};
+  for (const TStep& step : steps) {
+    EXPECT_FALSE(Key(step.Key));  // the form sees the key too
+    EXPECT_EQ(focused(), step.Focus) << step.Key;
+  }
+  Key(platform::VK_RETURN);
+  Key(platform::VK_RETURN, true);  // a held Enter clicks once
+  Key(platform::VK_SPACE);
+  EXPECT_EQ(Count("click:left"), 2);
+  List->Visible = false;  // a hidden screen takes no keys
+  Key(platform::VK_DOWN);
+  EXPECT_EQ(focused(), "left");
+}
+
+// Mouse and keyboard share the focus: entering a component takes it, except from an edit,
+// where arrows and W/S keep their editing meaning and only Up/Down leave.
+TEST_F(TGuiFixture, HoverMovesTheFocusButAnEditKeepsItsTyping) {
+  TOrlixButton* a = AddButton("a", 0, 0, 10, 10);
+  TOrlixButton* b = AddButton("b", 0, 100, 10, 10);
+  auto* edit = new TOrlixEdit(List);
+  edit->X = 0;
+  edit->Y = 50;
+  edit->Width = 100;
+  edit->Height = 20;
+  Move(5, 5);
+  EXPECT_EQ(Gui.FocusID, a->ID);
+  Key(platform::VK_DOWN);
+  EXPECT_EQ(Gui.FocusID, edit->ID);
+  Move(5, 105);  // the pointer wanders over b: typing stays in the edit
+  EXPECT_EQ(Gui.FocusID, edit->ID);
+  for (int key : {int(platform::VK_W), int(platform::VK_S), int(platform::VK_LEFT), int(platform::VK_RIGHT)}) {
+    Key(key);
+    EXPECT_EQ(Gui.FocusID, edit->ID) << key;
+  }
+  Key(platform::VK_DOWN);
+  EXPECT_EQ(Gui.FocusID, b->ID);
+  Move(5, 5);
+  EXPECT_EQ(Gui.FocusID, a->ID);
+}
+
+// Hover follows the pointer's place each frame, so a button that slides in under a pointer
+// at rest is hovered and clicked; the place is that of the last mouse event, throttled or not.
+TEST_F(TGuiFixture, RestingPointerHoversAndClicksAButtonThatCameUnderIt) {
+  Gui.Refresh();  // before any mouse event: nothing is decided
+  EXPECT_EQ(Gui.HoverID, -1);
+  TOrlixButton* a = AddButton("a", 500, 0, 10, 10);
+  Move(5, 5);
+  Clock.Advance(1 * kTicksPerMs);
+  EXPECT_FALSE(Send(Kind::MouseMove, 6, 6));  // too soon: ignored by the move itself
+  EXPECT_EQ(Gui.HoverID, 0);
+  a->X = 0;  // slides in under the still pointer
+  Send(Kind::MouseDown, 6, 6);
+  Send(Kind::MouseUp, 6, 6);
+  EXPECT_EQ(Count("click:a"), 0);  // not hovered until the next frame looks
+  Gui.Refresh();
+  EXPECT_EQ(Gui.HoverID, a->ID);
+  EXPECT_EQ(Gui.MouseX, 6);
+  EXPECT_EQ(Count("enter:a"), 1);
+  Gui.Refresh();
+  EXPECT_EQ(Count("enter:a"), 1);  // entered once, not every frame
+  Send(Kind::MouseDown, 6, 6);
+  Send(Kind::MouseUp, 6, 6);
+  EXPECT_EQ(Count("click:a"), 1);
+  a->X = 500;  // slides away again
+  Gui.Refresh();
+  EXPECT_EQ(Gui.HoverID, 0);
+  EXPECT_EQ(Count("leave:a"), 1);
 }

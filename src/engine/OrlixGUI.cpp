@@ -8,6 +8,7 @@
 #include "engine/OrlixBitmapFont.h"
 #include "engine/OrlixImageList.h"
 #include "platform/Platform.h"
+#include "platform/VirtualKeys.h"
 
 namespace orlix {
 
@@ -15,9 +16,8 @@ float MouseScaleX = 1.0f, MouseScaleY = 1.0f;
 
 namespace {
 
-// Windows virtual-key codes the components react to.
-constexpr std::uint16_t kVkBack = 8, kVkReturn = 13, kVkSpace = 32, kVkEnd = 35, kVkHome = 36, kVkLeft = 37,
-                        kVkRight = 39, kVkDelete = 46;
+using namespace platform;
+
 constexpr std::uint32_t kMouseMoveInterval = 10;  // ms between two accepted moves
 
 TColor32 WithAlpha(TColor32 color) { return color; }
@@ -160,6 +160,7 @@ std::int32_t TOrlixGUIComponent::CurrentState() const {
   const TOrlixGUI* gui = GUI();
   std::int32_t state = gsNormal;
   if (gui->HoverID == ID) state = gui->LeftDown ? gsPressed : gsHover;
+  else if (gui->FocusID == ID) state = gsHover;
   if (!StateRecords[std::size_t(state)].Image) state = gsNormal;
   return state;
 }
@@ -174,6 +175,16 @@ void TOrlixGUIComponent::DrawStateImage() {
                           MirrorY, MirrorX, state.Pattern, state.DrawMode);
   }
   if (state.Animated) Animate(s);
+}
+
+// A button without a hover look shows the focus as its normal look lit once more, faintly.
+void TOrlixGUIComponent::DrawFocusGlow() {
+  const TGUIStateRecord& state = StateRecords[gsNormal];
+  if (!state.Image) return;
+  constexpr int kGlowAlpha = 96;
+  constexpr std::int32_t kAdditiveByAlpha = 2;
+  state.Image->DrawRect(TRect{0, 0, Width, Height}, float(X), float(Y), Angle, 0.5f, 0.5f, 1.0f, 1.0f, 255, 255, 255,
+                        kGlowAlpha, MirrorY, MirrorX, state.Pattern, kAdditiveByAlpha);
 }
 
 void TOrlixGUIComponent::DrawOverlay(float angle) {
@@ -194,11 +205,12 @@ void TOrlixButton::Click() { TOrlixGUIComponent::Click(); }
 
 void TOrlixButton::Key(std::uint16_t& key, bool isChar) {
   TOrlixGUIComponent::Key(key, isChar);
-  if (!isChar && (key == kVkReturn || key == kVkSpace)) Click();
+  if (!isChar && (key == VK_RETURN || key == VK_SPACE)) Click();
 }
 
 void TOrlixButton::Draw() {
   DrawStateImage();
+  if (GUI()->FocusID == ID && !StateRecords[gsHover].Image) DrawFocusGlow();
   if (ShowOverlay) DrawOverlay(0.0f);
   if (!Font) return;
   const std::int32_t textWidth = NearestRound(double(Font->TextWidth(Caption)) * ScaleX);
@@ -234,25 +246,25 @@ void TOrlixEdit::Key(std::uint16_t& key, bool isChar) {
   CursorPos = std::clamp(CursorPos, 0, length);
   if (!isChar) {
     switch (key) {
-      case kVkEnd: CursorPos = length; break;
-      case kVkHome: CursorPos = 0; break;
-      case kVkLeft: CursorPos = std::max(CursorPos - 1, 0); break;
-      case kVkRight: CursorPos = std::min(CursorPos + 1, length); break;
-      case kVkDelete:
+      case VK_END: CursorPos = length; break;
+      case VK_HOME: CursorPos = 0; break;
+      case VK_LEFT: CursorPos = std::max(CursorPos - 1, 0); break;
+      case VK_RIGHT: CursorPos = std::min(CursorPos + 1, length); break;
+      case VK_DELETE:
         if (CursorPos < length) Text.erase(std::size_t(CursorPos), 1);
         break;
       default: break;
     }
     return;
   }
-  if (key == kVkBack) {
+  if (key == VK_BACK) {
     if (CursorPos > 0) {
       Text.erase(std::size_t(CursorPos - 1), 1);
       --CursorPos;
     }
     return;
   }
-  if (key == kVkReturn || key > 255) return;
+  if (key == VK_RETURN || key > 255) return;
   TypeCharacter(std::uint8_t(key));
 }
 
@@ -331,7 +343,10 @@ void TOrlixGUIList::MouseMove() {
     if (inside) {
       gui.HoverID = item->ID;
       item->MouseOver();
-      if (gui.Previous.HoverID != item->ID) item->MouseEnter();
+      if (gui.Previous.HoverID != item->ID) {
+        gui.HoverTakesFocus(item);
+        item->MouseEnter();
+      }
     } else if (gui.Previous.HoverID == item->ID) {
       item->MouseLeave();
     }
@@ -453,6 +468,11 @@ void TOrlixGUI::KeyEvent(std::uint16_t code, bool isChar) {
 
 bool TOrlixGUI::HandleMessage(const platform::TEvent& event) {
   using Kind = platform::TEvent::Kind;
+  if (event.Type == Kind::MouseMove || event.Type == Kind::MouseDown || event.Type == Kind::MouseUp) {
+    PointerX_ = event.X;
+    PointerY_ = event.Y;
+    PointerSeen_ = true;
+  }
   switch (event.Type) {
     case Kind::MouseMove: {
       const std::uint32_t now = Now();
@@ -516,12 +536,81 @@ bool TOrlixGUI::HandleMessage(const platform::TEvent& event) {
     }
     case Kind::KeyDown:
       if (event.Key < 0 || event.Key > 0xFFFF) return false;
+      // A held Enter or Space clicks once.
+      if (event.Repeat && (event.Key == VK_RETURN || event.Key == VK_SPACE)) return false;
       KeyEvent(std::uint16_t(event.Key), false);
+      NavigationKey(event.Key);
       // Backspace types a character as well, repeats included.
-      if (event.Key == kVkBack) KeyEvent(kVkBack, true);
+      if (event.Key == VK_BACK) KeyEvent(VK_BACK, true);
       return false;
     default:
       return false;
+  }
+}
+
+void TOrlixGUI::Refresh() {
+  if (!PointerSeen_) return;
+  SavePrevious();
+  MouseMoveMessage(PointerX_, PointerY_);
+}
+
+// An edit keeps the focus while the pointer wanders, so that typing goes on where it started.
+void TOrlixGUI::HoverTakesFocus(TOrlixGUIComponent* component) {
+  if (dynamic_cast<TOrlixEdit*>(Component(FocusID))) return;
+  FocusID = component->ID;
+}
+
+std::vector<TOrlixGUIComponent*> TOrlixGUI::FocusOrder() const {
+  std::vector<TOrlixGUIComponent*> items;
+  for (const TOrlixGUIList* list : Lists_) {
+    if (!list->Enabled || !list->Visible) continue;
+    for (TOrlixGUIComponent* item : list->Components())
+      if (item->Enabled && item->Visible) items.push_back(item);
+  }
+  auto middleY = [](const TOrlixGUIComponent* c) { return c->Y + c->Height / 2; };
+  std::stable_sort(items.begin(), items.end(),
+                   [&](const TOrlixGUIComponent* a, const TOrlixGUIComponent* b) { return middleY(a) < middleY(b); });
+  // Items whose middles lie within a row's height of the row's first item share its row,
+  // left to right.
+  constexpr std::int32_t kRowSpread = 24;
+  for (std::size_t first = 0; first < items.size();) {
+    std::size_t end = first + 1;
+    while (end < items.size() && middleY(items[end]) - middleY(items[first]) <= kRowSpread) ++end;
+    std::stable_sort(items.begin() + std::ptrdiff_t(first), items.begin() + std::ptrdiff_t(end),
+                     [](const TOrlixGUIComponent* a, const TOrlixGUIComponent* b) { return a->X < b->X; });
+    first = end;
+  }
+  return items;
+}
+
+void TOrlixGUI::MoveFocus(std::int32_t step) {
+  const std::vector<TOrlixGUIComponent*> items = FocusOrder();
+  if (items.empty()) return;
+  const std::int32_t count = std::int32_t(items.size());
+  std::int32_t at = -1;
+  for (std::int32_t i = 0; i < count; ++i)
+    if (items[std::size_t(i)]->ID == FocusID) at = i;
+  // From no focus the first step lands on the first item, or the last going back.
+  const std::int32_t next = at < 0 ? (step > 0 ? 0 : count - 1) : ((at + step) % count + count) % count;
+  FocusID = items[std::size_t(next)]->ID;
+}
+
+// Up and Down (and W, S) step through the items in screen order; so do Left and Right, except
+// in an edit, where they move the caret and W and S are letters.
+void TOrlixGUI::NavigationKey(int key) {
+  const bool inEdit = dynamic_cast<TOrlixEdit*>(Component(FocusID)) != nullptr;
+  switch (key) {
+    case VK_UP: MoveFocus(-1); break;
+    case VK_DOWN: MoveFocus(1); break;
+    case VK_W:
+    case VK_LEFT:
+      if (!inEdit) MoveFocus(-1);
+      break;
+    case VK_S:
+    case VK_RIGHT:
+      if (!inEdit) MoveFocus(1);
+      break;
+    default: break;
   }
 }
 

@@ -109,6 +109,7 @@ class TOrlixGUIComponent {
   // The state image for this frame: hover and pressed when they have an image, else normal.
   std::int32_t CurrentState() const;
   void DrawStateImage();
+  void DrawFocusGlow();
   void DrawOverlay(float angle);
 
  private:
@@ -213,6 +214,14 @@ class TOrlixGUI final : public IOrlixDeviceClient {
   TOrlixGUIComponent* Component(std::int32_t id) const;
 
   void Draw();
+  // Hover from where the pointer is now, moved or not: a component that came under a resting
+  // pointer is hovered and takes its click. Called once a frame.
+  void Refresh();
+  // The visible, enabled components of the shown lists in screen order: rows top to bottom,
+  // each left to right. Keyboard focus steps through them.
+  std::vector<TOrlixGUIComponent*> FocusOrder() const;
+  // Moves the focus `step` places along FocusOrder, wrapping around.
+  void MoveFocus(std::int32_t step);
 
   // The application-wide hook: true when the event is consumed (it then misses the form).
   bool HandleMessage(const platform::TEvent& event);
@@ -236,12 +245,16 @@ class TOrlixGUI final : public IOrlixDeviceClient {
   bool MoveSeen_ = false;
   std::uint32_t LastMoveTime_ = 0;
   std::int32_t PressedBeforeDown_ = 0;
+  std::int32_t PointerX_ = 0, PointerY_ = 0;  // the last mouse event's place, throttled or not
+  bool PointerSeen_ = false;
 
   std::uint32_t Now() const;
   void SavePrevious();
   void MouseMoveMessage(std::int32_t x, std::int32_t y);
   void ButtonEvent(TGUIMouseButton button, bool down, bool isDouble);
   void KeyEvent(std::uint16_t code, bool isChar);
+  void NavigationKey(int key);
+  void HoverTakesFocus(TOrlixGUIComponent* component);
   std::int32_t TakeID(TOrlixGUIComponent* component);
   void ForgetComponent(TOrlixGUIComponent* component);
   void ForgetList(TOrlixGUIList* list);

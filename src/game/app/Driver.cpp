@@ -99,6 +99,14 @@ bool ParseAction(std::istringstream& in, const std::string& rest, TScriptLine& l
     std::string extra;
     return !(in >> extra);
   }
+  if (what == "focus") {
+    in >> verb;
+    if (verb == "out") line.Type = TScriptLine::Kind::FocusOut;
+    else if (verb == "in") line.Type = TScriptLine::Kind::FocusIn;
+    else return false;
+    std::string extra;
+    return !(in >> extra);
+  }
   if (what == "stop") {
     line.Type = TScriptLine::Kind::Stop;
     std::string extra;
@@ -287,6 +295,8 @@ class TScriptRunner {
         break;
       }
       case TScriptLine::Kind::PadAxis: event.Type = Kind::PadAxis; break;
+      case TScriptLine::Kind::FocusOut: event.Type = Kind::Deactivated; break;
+      case TScriptLine::Kind::FocusIn: event.Type = Kind::Activated; break;
       case TScriptLine::Kind::WaitState:
       case TScriptLine::Kind::Stop: return;
     }

@@ -15,7 +15,7 @@ class TForm1;
 // One line of an input script.
 struct TScriptLine {
   enum class Kind {
-    KeyDown, KeyUp, KeyPress, MouseMove, MouseDown, MouseUp, Text, WaitState, Stop,
+    KeyDown, KeyUp, KeyPress, MouseMove, MouseDown, MouseUp, Text, FocusOut, FocusIn, WaitState, Stop,
     PadButtonDown, PadButtonUp, PadButtonPress, PadAxis,
   };
   Kind Type = Kind::KeyDown;

@@ -279,6 +279,10 @@ void TForm1::HandleEvent(const platform::TEvent& event) {
       if (Options.GamepadOff) break;
       for (const platform::TEvent& key : PadKeys.Apply(event, PadContext())) HandleEvent(key);
       break;
+    case Kind::Deactivated:
+      // Play must not go on unseen; getting the focus back leaves the pause to the player.
+      if (ScreenState == ssPlay) TogglePause();
+      break;
     case Kind::CloseQuery:
       if (FormCloseQuery()) {
         FormClose();
@@ -309,6 +313,7 @@ void RunStateFrame(TForm1& form, TFrameTimer timer) {
 
 void TForm1::OrlixTimer1Timer() {
   FreeRetiredGuiLists();
+  OrlixGUI1->Refresh();
   if (MusicOn) OrlixMusic1->Update();
   OrlixSprite1->Move(orlix::kFirstMoveCount);
   RunStateFrame(*this, TFrameTimer::Menu);
@@ -316,6 +321,7 @@ void TForm1::OrlixTimer1Timer() {
 
 void TForm1::GameTimerTimer() {
   FreeRetiredGuiLists();
+  OrlixGUI1->Refresh();
   OrlixInput1->Update();
   RunStateFrame(*this, TFrameTimer::Game);
 }

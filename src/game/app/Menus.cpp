@@ -190,6 +190,16 @@ bool TForm1::EscapeReleased() {
   return true;
 }
 
+bool TForm1::AnswerYesNoKeys(orlix::TOrlixButton* yes, orlix::TOrlixButton* no) {
+  // Both are taken every frame, so that letters typed before the question cannot answer it.
+  const bool y = TakeRelease(platform::VK_Y);
+  const bool n = TakeRelease(platform::VK_N);
+  orlix::TOrlixButton* answer = y ? yes : n ? no : nullptr;
+  if (!answer || !answer->Visible) return false;
+  answer->Click();
+  return true;
+}
+
 // The dialog panels slide down 25 a frame to rest at Y 140, then show their two buttons.
 bool TForm1::SlidePanelDown() {
   if (StateTick < 0 || StateTick >= 200) return false;
@@ -593,6 +603,8 @@ void TForm1::EnterExitDialog() { EnterDialog(ssExitDialog); }
 
 void TForm1::DialogFrame() {
   SlidePanelDown();
+  const bool yesFirst = ScreenState != ssQuitDialog;
+  if (AnswerYesNoKeys(Buttons[yesFirst ? 0 : 1], Buttons[yesFirst ? 1 : 0])) return;
   if (EscapeReleased()) {
     const std::uint8_t state = ScreenState;
     LeaveState(state);

@@ -22,6 +22,7 @@ std::span<const TScreenState> ScreenStates() {
     {ssStageIntro,    "stage_intro",     Game, &T::EnterStageIntro,    &T::StageIntroFrame,    nullptr},
     {ssStageComplete, "stage_complete",  Game, &T::EnterStageComplete, &T::StageCompleteFrame, &T::LeaveStageComplete},
     {ssPublisher,     "publisher",       Menu, &T::EnterPublisher,     &T::PublisherFrame,     nullptr},
+    {ssPause,         "pause",           Game, &T::EnterPause,         &T::PauseFrame,         &T::LeavePause},
   };
   return kTable;
 }

@@ -253,6 +253,10 @@ void TForm1::PlayFrame() {
     EnterState(ssQuitDialog);
     return;
   }
+  if (TakeRelease(platform::VK_P)) {
+    TogglePause();
+    return;
+  }
   TPlayer& p = *Player;
   if (RightReleased() && p.X + p.Width < 800) p.SideScroll = 0;
   if (LeftReleased() && p.X > 0) p.SideScroll = 0;
@@ -434,6 +438,7 @@ void TForm1::GameOverFrame() {
       }
     }
   }
+  if (AnswerYesNoKeys(Buttons[0], Buttons[1])) return;
   OrlixScreen1->Clear(0, 0, 0, 0);
   OrlixScreen1->BeginScene();
   Cursor->DoMove(1.0f);

@@ -57,6 +57,7 @@ enum : std::uint8_t {
   ssStageIntro = 14,
   ssStageComplete = 15,
   ssPublisher = 19,
+  ssPause = 20,
 };
 
 // How this run was started: folders, devices, and the headless driver's wishes.
@@ -137,6 +138,9 @@ class TForm1 {
   void GameTimerTimer();
   void AnimTimerTimer() {}
   void EnterState(std::uint8_t state);
+  // Pauses play, or resumes a paused game; elsewhere it does nothing. P and other devices'
+  // pause buttons come here.
+  void TogglePause();
   void LeaveState(std::uint8_t state);
   friend std::span<const TScreenState> ScreenStates();  // the table names the private handlers
   // Writes Config.cfg. The original save points pad the two name variables themselves;
@@ -186,6 +190,9 @@ class TForm1 {
   void StageCompleteFrame();
   void LeaveStageComplete();
   void EnterGameOver();
+  void EnterPause();
+  void PauseFrame();
+  void LeavePause();
   void GameOverFrame();
   void LeaveGameOver();
   void AnswerGameOver(bool send);
@@ -238,6 +245,9 @@ class TForm1 {
   void RetirePrizePictures();
   bool SlidePanelDown();
   bool EscapeReleased();
+  // Y and N answer a yes/no question by clicking its buttons (when they show); true when one
+  // was clicked, and the screen may be gone.
+  bool AnswerYesNoKeys(orlix::TOrlixButton* yes, orlix::TOrlixButton* no);
   std::unique_ptr<TShareScreen> ShareScreenOwner;
 };
 
