@@ -110,7 +110,8 @@ TEST_F(OrlixImageListTest, BrokenStreamsAndMissingFilesReportAndGoOn) {
   const int before = List.ImageList.Count();
   List.ImageList.LoadFromFile((Folder / "missing.rlx").string());
   EXPECT_EQ(List.ImageList.Count(), before);  // an unreadable file leaves the list alone
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Quenrax: Cannot be loaded - file error or file crypted!"});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Quenrax: Cannot load missing.rlx: the file is missing, unreadable or "
+                                                 "damaged.\nLooked in " + fs::absolute(Folder).string()});
 }
 
 TEST_F(OrlixImageListTest, TexturesArePowersOfTwoWithTheColourKeyAsZero) {

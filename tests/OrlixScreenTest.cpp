@@ -156,7 +156,7 @@ TEST(OrlixScreenProperties, SetterRules) {
 }
 
 TEST(OrlixScreenProperties, ErrorTextsKeepTheirCodes) {
-  EXPECT_EQ(ErrorText(kErrNoCompatibleDevices), "Could not find any compatible Direct3D\ndevices.");
+  EXPECT_EQ(ErrorText(kErrNoCompatibleDevices), "Could not open a drawing device: neither OpenGL 3.3\nnor the software renderer would start.");
   EXPECT_EQ(ErrorText(0x82000003), "Generic application error.");  // not the engine's 08200003
   EXPECT_EQ(ErrorText(kErrOutOfMemory), "Not enough memory.");
 }
@@ -324,6 +324,6 @@ TEST_F(OrlixScreenTest, HardwareFailureRetriesAsSoftwareThenFatal) {
   EXPECT_THROW(Screen.CreateDevice(), TExitCalled);
   EXPECT_EQ(Requested.size(), 1u);
   EXPECT_EQ(platform::RecordedMessages(),
-            (std::vector<std::string>{"Error: Could not find any compatible Direct3D\ndevices.",
+            (std::vector<std::string>{"Error: Could not open a drawing device: neither OpenGL 3.3\nnor the software renderer would start.",
                                       "Error: This application will now exit."}));
 }

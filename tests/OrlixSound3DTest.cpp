@@ -26,8 +26,6 @@ using namespace orlix;
 namespace {
 
 constexpr int kDeviceRate = 44100;
-const char* const kLibraryMessage =
-    "Error initializing ModPlug library, please make sure that mppsdk.dll is somewhere in your path!";
 
 class TBytes {
  public:
@@ -315,9 +313,10 @@ TEST_F(OrlixSound3D, FailuresRaiseTheirMessages) {
   EXPECT_EQ(message([&] { missing.Play(); }), "Error loading sound: Sounds\\missing.wav");
   EXPECT_EQ(message([&] { junk.Load(); }), "Error loading sound: Sounds\\junk.wav");
   EXPECT_FALSE(missing.Loaded());
-  EXPECT_EQ(message([&] { noModule.Play(); }), kLibraryMessage);
-  EXPECT_EQ(message([&] { noModule.Load(); }), kLibraryMessage);
-  EXPECT_EQ(message([&] { junkModule.Play(); }), kLibraryMessage);
+  // The message names the file, and no component of another system.
+  EXPECT_EQ(message([&] { noModule.Play(); }), "Error loading music: Sounds\\none.xm is missing or not a module");
+  EXPECT_EQ(message([&] { noModule.Load(); }), "Error loading music: Sounds\\none.xm is missing or not a module");
+  EXPECT_EQ(message([&] { junkModule.Play(); }), "Error loading music: Sounds\\junk.xm is missing or not a module");
   EXPECT_FALSE(noModule.Loaded());
   EXPECT_FALSE(junkModule.WorkerRunning());
   noModule.Stop();  // harmless while not loaded

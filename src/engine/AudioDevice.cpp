@@ -3,6 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <stdexcept>
 
 namespace orlix {
@@ -42,6 +46,66 @@ class TNullAudioDevice final : public IAudioDevice {
 
  private:
   TAudioMixer Mixer_;
+};
+
+class TWavFileAudioDevice final : public IAudioDevice {
+ public:
+  explicit TWavFileAudioDevice(int rate) : Mixer_(rate) {}
+  ~TWavFileAudioDevice() override {
+    if (!File_) return;
+    File_.seekp(0);
+    WriteHeader();
+  }
+  bool IsNull() const override { return true; }
+  TAudioMixer& Mixer() override { return Mixer_; }
+  bool Render(float* out, int frames) override {
+    Mixer_.Mix(out, frames);
+    Pcm_.resize(std::size_t(4 * frames));
+    for (int i = 0; i < 2 * frames; ++i) {
+      const auto sample = std::int16_t(std::lrint(out[i] * 32767.0f));
+      Pcm_[std::size_t(2 * i)] = char(sample & 0xFF);
+      Pcm_[std::size_t(2 * i + 1)] = char((sample >> 8) & 0xFF);
+    }
+    File_.write(Pcm_.data(), std::streamsize(Pcm_.size()));
+    DataBytes_ += std::uint32_t(Pcm_.size());
+    return true;
+  }
+
+  bool Open(const std::string& path, std::string& error) {
+    File_.open(path, std::ios::binary | std::ios::trunc);
+    if (!File_) {
+      error = "cannot write " + path;
+      return false;
+    }
+    WriteHeader();
+    return true;
+  }
+
+ private:
+  void Put(std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) File_.put(char((value >> (8 * i)) & 0xFF));
+  }
+  // RIFF/WAVE, PCM, 2 channels of 16 bits.
+  void WriteHeader() {
+    const std::uint32_t rate = std::uint32_t(Mixer_.Rate());
+    File_.write("RIFF", 4);
+    Put(36 + DataBytes_, 4);
+    File_.write("WAVEfmt ", 8);
+    Put(16, 4);
+    Put(1, 2);
+    Put(2, 2);
+    Put(rate, 4);
+    Put(rate * 4, 4);
+    Put(4, 2);
+    Put(16, 2);
+    File_.write("data", 4);
+    Put(DataBytes_, 4);
+  }
+
+  TAudioMixer Mixer_;
+  std::ofstream File_;
+  std::uint32_t DataBytes_ = 0;
+  std::vector<char> Pcm_;
 };
 
 class TSdlAudioDevice final : public IAudioDevice {
@@ -93,6 +157,12 @@ class TSdlAudioDevice final : public IAudioDevice {
 
 std::unique_ptr<IAudioDevice> CreateNullAudioDevice(int rate) { return std::make_unique<TNullAudioDevice>(rate); }
 
+std::unique_ptr<IAudioDevice> CreateWavFileAudioDevice(const std::string& path, std::string& error, int rate) {
+  auto device = std::make_unique<TWavFileAudioDevice>(rate);
+  if (!device->Open(path, error)) return nullptr;
+  return device;
+}
+
 std::unique_ptr<IAudioDevice> CreateSdlAudioDevice(std::string& error) {
   auto device = std::make_unique<TSdlAudioDevice>();
   if (!device->Open(error)) return nullptr;
@@ -104,8 +174,8 @@ std::unique_ptr<IAudioDevice> CreateAudioDevice(TAudioDeviceChoice choice) {
   std::string error;
   auto device = CreateSdlAudioDevice(error);
   if (device) return device;
-  if (choice == TAudioDeviceChoice::Sdl)
-    throw std::runtime_error("Failed to initialise DirectX Audio. DirectX 8 may not be installed");
+  if (choice == TAudioDeviceChoice::Sdl) throw std::runtime_error("cannot open the audio device: " + error);
+  std::fprintf(stderr, "no audio device: playing silent\n");
   return CreateNullAudioDevice();
 }
 

@@ -56,10 +56,14 @@ class IAudioDevice {
 };
 
 std::unique_ptr<IAudioDevice> CreateNullAudioDevice(int rate = 44100);
+// A null device that also appends every block it renders to a 16-bit stereo WAV file, whose
+// header gets its sizes when the device goes. Null when the file cannot be made; error says why.
+std::unique_ptr<IAudioDevice> CreateWavFileAudioDevice(const std::string& path, std::string& error,
+                                                       int rate = 44100);
 // Null when the device does not open; error then says why.
 std::unique_ptr<IAudioDevice> CreateSdlAudioDevice(std::string& error);
-// Raises "Failed to initialise DirectX Audio. DirectX 8 may not be installed" when an SDL
-// device was demanded and does not open.
+// Raises "cannot open the audio device: <SDL's reason>" when an SDL device was demanded and
+// does not open; Auto says "no audio device: playing silent" on stderr and goes on silent.
 std::unique_ptr<IAudioDevice> CreateAudioDevice(TAudioDeviceChoice choice);
 
 }  // namespace orlix

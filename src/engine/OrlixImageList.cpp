@@ -14,7 +14,12 @@ namespace orlix {
 
 namespace {
 
-constexpr const char* kFileErrorText = "Cannot be loaded - file error or file crypted!";
+// Names the file and the folder it was looked for in.
+std::string FileErrorText(const std::string& fileName) {
+  const std::filesystem::path path(fileName);
+  return "Cannot load " + path.filename().string() + ": the file is missing, unreadable or damaged.\nLooked in " +
+         std::filesystem::absolute(path).parent_path().string();
+}
 constexpr const char* kStreamErrorText = "The stream could not be loaded, either it is corrupt or encrypted!";
 
 // The classic desktop scheme, indexed by the low byte of a system colour ($FF0000nn).
@@ -272,13 +277,13 @@ TImageListItem* TImageListCollection::Find(const std::string& name) const {
 void TImageListCollection::LoadFromFile(const std::string& fileName) {
   std::vector<std::uint8_t> bytes;
   if (!ReadFileBytes(fileName, bytes)) {
-    platform::MessageBox(kFileErrorText, "Quenrax");
+    platform::MessageBox(FileErrorText(fileName), "Quenrax");
     return;
   }
   try {
     LoadFromMemory(bytes.data(), bytes.size());
   } catch (const std::exception&) {
-    platform::MessageBox(kFileErrorText, "Quenrax");
+    platform::MessageBox(FileErrorText(fileName), "Quenrax");
   }
 }
 

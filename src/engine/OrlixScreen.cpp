@@ -67,26 +67,21 @@ void SetExitHandler(TExitHandler handler) { ExitHandler() = std::move(handler); 
 std::string ErrorText(std::uint32_t code) {
   switch (code) {
     case kErrNoDirect3D:
-      return "Could not initialize Direct3D. You may\nwant to check that the latest version of\nDirectX is correctly "
-             "installed on your\nsystem.  Also make sure that this program\nwas compiled with header files that "
-             "match\nthe installed DirectX DLLs.";
-    case kErrNoCompatibleDevices: return "Could not find any compatible Direct3D\ndevices.";
+      return "Could not start OpenGL. Check that your graphics driver\noffers OpenGL 3.3, or run with --renderer software.";
+    case kErrNoCompatibleDevices:
+      return "Could not open a drawing device: neither OpenGL 3.3\nnor the software renderer would start.";
     case kErrNoWindowableDevices:
-      return "This application cannot run in a desktop\nwindow with the current display settings.\nPlease change your "
-             "desktop settings to a\n16- or 32-bit display mode and re-run this\napplication.";
-    case kErrNoHardwareDevice: return "No hardware-accelerated Direct3D devices\nwere found.";
-    case kErrHalNotCompatible:
-      return "This application requires functionality that is\nnot available on your Direct3D hardware\naccelerator.";
-    case kErrNoWindowedHal: return "Your Direct3D hardware accelerator cannot\nrender into a window.";
+      return "This game cannot run in a desktop\nwindow with the current display settings.\nPlease change your "
+             "desktop settings to a\n16- or 32-bit display mode and start the game again.";
+    case kErrNoHardwareDevice: return "No OpenGL 3.3 device was found.";
+    case kErrHalNotCompatible: return "This game needs OpenGL functions your\ngraphics driver does not offer.";
+    case kErrNoWindowedHal: return "Your graphics driver cannot draw into a window.";
     case kErrNoDesktopHal:
-      return "Your Direct3D hardware accelerator cannot\nrender into a window with the current\ndesktop display "
-             "settings.";
+      return "Your graphics driver cannot draw into a window\nwith the current desktop settings.";
     case kErrNoHalThisMode:
-      return "This application requires functionality that is\nnot available on your Direct3D hardware\naccelerator "
-             "with the current desktop display\nsettings.";
-    case kErrResetFailed: return "Could not reset the Direct3D device.";
-    case kErrNonZeroRefCount:
-      return "A D3D object has a non-zero reference\ncount (meaning things were not properly\ncleaned up).";
+      return "This game needs OpenGL functions your graphics\ndriver does not offer with the current desktop\nsettings.";
+    case kErrResetFailed: return "Could not reset the drawing device.";
+    case kErrNonZeroRefCount: return "A graphics resource was not released\n(the drawing device was not cleaned up).";
     case kErrOutOfMemory: return "Not enough memory.";
     case kErrOutOfVideoMemory: return "Not enough video memory.";
     default: return "Generic application error.";
@@ -104,8 +99,7 @@ void ReportError(TErrorKind kind, std::uint32_t code) {
       break;
     case TErrorKind::Switching:
       platform::MessageBox(
-          "Switching to the reference rasterizer,\na software device that implements the entire\nDirect3D feature "
-          "set, but runs very slowly.",
+          "Switching to the software renderer:\nit draws everything, but runs slowly.",
           "Error", platform::TMsgButtons::Ok, platform::TMsgIcon::Warning);
       break;
     case TErrorKind::Warning: break;

@@ -18,13 +18,15 @@ namespace orlix {
 namespace {
 
 constexpr int kBusyMilliseconds = 250;
+constexpr int kNullDeviceWaitMs = 10000;
 constexpr int kFeedBytes = 4096;  // source bytes handed to a converter at a time
 // Voices a path keeps at once; the oldest gives way. Bounds memory where nothing drains the
 // mixer (the null device of a headless run).
 constexpr std::size_t kMaxVoicesPerPath = 64;
 
-const char* const kModLibraryError =
-    "Error initializing ModPlug library, please make sure that mppsdk.dll is somewhere in your path!";
+std::string ModuleError(const std::string& fileName) {
+  return "Error loading music: " + fileName + " is missing or not a module";
+}
 
 float GainFromHundredthsDb(int hundredths) { return float(std::pow(10.0, hundredths / 2000.0)); }
 
@@ -385,13 +387,16 @@ TModListItem::~TModListItem() { Unload(); }
 void TModListItem::Load() {
   if (Loaded_) return;
   std::ifstream file(Owner_.ResolvePath(FileName), std::ios::binary);
-  if (!file) throw std::runtime_error(kModLibraryError);
+  if (!file) throw std::runtime_error(ModuleError(FileName));
   const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   std::unique_ptr<openmpt::module> player;
   try {
     player = std::make_unique<openmpt::module>(bytes);
+    // The library's dither draws from a random seed; without it a module sounds the same
+    // sample for sample every time.
+    player->ctl_set_integer("dither", 0);
   } catch (const std::exception&) {
-    throw std::runtime_error(kModLibraryError);
+    throw std::runtime_error(ModuleError(FileName));
   }
   {
     std::lock_guard<std::mutex> lock(Lock_);
@@ -428,6 +433,9 @@ void TModListItem::Play() {
     buffer.Events[1] = cursor >= kHalfBytes;
   }
   buffer.Wake.notify_all();
+  // A null device mixes only when asked (headless runs, recordings): the refill lands before
+  // Play returns, so what it mixes does not depend on the worker thread's timing.
+  if (Owner_.Device().IsNull()) WaitForWorker(kNullDeviceWaitMs);
 }
 
 void TModListItem::Stop() {

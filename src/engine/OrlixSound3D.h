@@ -195,8 +195,7 @@ class TModListItem {
 
   bool Loaded() const { return Loaded_; }
   // Reads and opens the module and starts its worker, paused. A missing or unreadable file
-  // raises "Error initializing ModPlug library, please make sure that mppsdk.dll is somewhere
-  // in your path!".
+  // raises "Error loading music: <file> is missing or not a module".
   void Load();
   // Clears the ring to silence and resumes the stream where the module was: no rewind.
   void Play();

@@ -343,6 +343,7 @@ int RunHeadless(TForm1& form, platform::THeadlessWindow& window, platform::TVirt
       ++form.FrameCounter;
     }
     while (form.FrameCounter == frame && app.OnIdle && !app.Terminated) app.Idle();
+    if (options.AfterFrame) options.AfterFrame();
     if (options.DumpEvery > 0 && form.FrameCounter % options.DumpEvery == 0 && !options.DumpPath.empty()) {
       if (!WriteDump(options.DumpPath, (firstDump ? "" : "\n") + DumpState(form), !firstDump)) return kExitError;
       firstDump = false;

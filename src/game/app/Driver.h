@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ struct TDriverOptions {
   std::filesystem::path DumpPath;  // "-" for standard output; empty for none
   std::int64_t DumpEvery = 0;      // 0: one dump at the end
   std::vector<TScreenshotRequest> Screenshots;
+  std::function<void()> AfterFrame;  // runs after every frame
 };
 
 // Exit codes of a headless run.

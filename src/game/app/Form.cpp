@@ -1,7 +1,9 @@
 // The main form: its components, start-up and shutdown, key and mouse events, the two frame
 // handlers and the state dispatch (the states themselves are in ScreenStates.cpp).
 #include <cstdio>
+#include <filesystem>
 #include <set>
+#include <stdexcept>
 
 #include "engine/AudioDevice.h"
 #include "engine/DeviceFactory.h"
@@ -162,8 +164,17 @@ void TForm1::FormCreate() {
   PlayerName.clear();
   ResetHiScores(HiScores);
   for (int i = 1; i < 256; ++i) KeyReleased[i] = false;
-  OrlixImageList1->ImageList.LoadFromFile(
-      platform::ResolveGamePath(Options.GameFolder, "Data\\data.rlx").string());
+  const std::filesystem::path dataFile = platform::ResolveGamePath(Options.GameFolder, "Data\\data.rlx");
+  if (!std::filesystem::exists(dataFile)) {
+    // Without its data the game would only show a black window: say what to do and stop.
+    platform::MessageBox("The game data is missing: no Data/data.rlx in\n" +
+                             std::filesystem::absolute(Options.GameFolder).string() +
+                             "\n\nGenerate it with scripts/play, or build the \"content\" target\n"
+                             "(cmake --build build --target content) and start the game from there.",
+                         "Quenrax", platform::TMsgButtons::Ok, platform::TMsgIcon::Error);
+    throw std::runtime_error("no game data in " + std::filesystem::absolute(Options.GameFolder).string());
+  }
+  OrlixImageList1->ImageList.LoadFromFile(dataFile.string());
   OrlixGUI1->Hook();
   OrlixImageList1->Init();
   BirdCount = 0;

@@ -90,6 +90,28 @@ orlix::TOrlixButton* TForm1::MakeButton(std::int32_t slot, const std::string& im
   return button;
 }
 
+namespace {
+
+// A button whose target is missing: greyed out and deaf to the pointer.
+constexpr orlix::TColor32 kDimmedButton = 0xFF5A5A5A;
+
+}  // namespace
+
+void TForm1::DimButton(orlix::TOrlixButton& button) {
+  button.Enabled = false;
+  for (orlix::TGUIStateRecord& record : button.StateRecords) record.Color = kDimmedButton;
+}
+
+bool TForm1::GameShortcutExists(const std::string& name) const {
+  return std::filesystem::exists(platform::ResolveGamePath(Options.GameFolder, name));
+}
+
+void TForm1::OpenGameShortcut(const std::string& name) {
+  if (!GameShortcutExists(name)) return;
+  PlaySound("check");
+  platform::OpenShortcut(platform::ResolveGamePath(Options.GameFolder, name));
+}
+
 orlix::TOrlixEdit* TForm1::MakeEdit(const std::string& image, const std::string& name, std::int32_t x, std::int32_t y,
                                     const std::string& text) {
   OrlixBitmapFont1->BuildFromSystemFont("DS Crystal", EditCharacters(), 20, 0);
@@ -231,7 +253,7 @@ void TForm1::EnterMainMenu() {
       [this] { LeaveState(ssMainMenu); PlaySound("check"); EnterState(ssOptions); },
       [this] { LeaveState(ssMainMenu); PlaySound("check"); EnterState(ssHiScores); },
       [this] { LeaveState(ssMainMenu); PlaySound("check"); EnterState(ssHelp); },
-      [this] { PlaySound("check"); platform::OpenShortcut(platform::ResolveGamePath(Options.GameFolder, "moregames.url")); },
+      [this] { OpenGameShortcut("moregames.url"); },
       [this] { SaveConfig(); LeaveState(ssMainMenu); PlaySound("check"); EnterState(ssExitDialog); },
   };
   for (int slot = 0; slot < 6; ++slot) {
@@ -239,11 +261,10 @@ void TForm1::EnterMainMenu() {
     const std::int32_t width = item ? item->TileWidth : 0;
     MakeButton(slot, images[slot], 1100 - width, 185 + 60 * slot, actions[slot]);
   }
-  MakeButton(6, "b_logo", -3, 516, [this] {
-    PlaySound("check");
-    platform::OpenShortcut(platform::ResolveGamePath(Options.GameFolder, "website.url"));
-  });
+  MakeButton(6, "b_logo", -3, 516, [this] { OpenGameShortcut("website.url"); });
   Buttons[6]->Name = "0";
+  if (!GameShortcutExists("moregames.url")) DimButton(*Buttons[4]);
+  if (!GameShortcutExists("website.url")) DimButton(*Buttons[6]);
   Stage = 1;
   Score = 0;
   Lives = 3;
@@ -474,10 +495,11 @@ void TForm1::EnterHiScoreScreen() {
     PlaySound("check");
     EnterState(ssClearHiScores);
   });
-  MakeButton(1, "b_viewwhiscr", -200, 520, [this] {
-    const std::string url = OnlineTableUrl(LoadOnlineSettings(Options.ConfigFolder));
-    if (!url.empty()) platform::OpenUrl(url);
+  const std::string tableUrl = OnlineTableUrl(LoadOnlineSettings(Options.ConfigFolder));
+  MakeButton(1, "b_viewwhiscr", -200, 520, [tableUrl] {
+    if (!tableUrl.empty()) platform::OpenUrl(tableUrl);
   });
+  if (tableUrl.empty()) DimButton(*Buttons[1]);
   MakeButton(2, "b_back1", 1000, 515, [this] {
     LeaveState(ssHiScores);
     PlaySound("check");

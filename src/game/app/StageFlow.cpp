@@ -1,5 +1,6 @@
 // A game's way through its stages: new game, stage intro, play, stage complete, game over,
 // and the per-stage tuning values.
+#include <algorithm>
 #include <string>
 
 #include "engine/OrlixFont.h"
@@ -21,6 +22,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerShots.h"
 #include "game/player/Prizes.h"
+#include "online/ScoreSubmission.h"
 
 namespace quenrax {
 
@@ -293,14 +295,34 @@ void TForm1::PlayFrame() {
   OrlixScreen1->EndScene();
 }
 
+namespace {
+
+// HUD text with a one-pixel dark shadow, so it reads over bright scenery.
+void HudText(orlix::TOrlixFont& font, std::int32_t x, std::int32_t y, const std::string& text) {
+  font.TextOutColor(x + 1, y + 1, text, 0, 0, 0, font.Alpha);
+  font.TextOut(x, y, text);
+}
+
+// Left edge of the health bar's frame and the gap kept between the label and it.
+constexpr std::int32_t kHealthBarLeft = 681;
+constexpr std::int32_t kHealthLabelGap = 6;
+
+}  // namespace
+
 void TForm1::DrawHud() {
   orlix::TOrlixFont& font = *OrlixFont1;
   const std::string stage = "Stage: " + std::to_string(Stage);
   const std::string score = "Score: " + std::to_string(Score);
-  font.TextOut(745 - font.TextWidth(stage) / 2, 5, stage);
-  font.TextOut(400 - font.TextWidth(score) / 2, 5, score);
-  font.TextOut(20, 5, "Lives: " + std::to_string(Lives));
-  font.TextOut(610, 568, "Health: ");
+  const std::string lives = "Lives: " + std::to_string(Lives);
+  // Fonts differ in width: the top labels stay centred on their spots but inside the screen,
+  // and the health label ends before the bar instead of running under it.
+  const std::int32_t stageWidth = font.TextWidth(stage);
+  const std::int32_t stageX = std::min(745 - stageWidth / 2, 795 - stageWidth);
+  HudText(font, stageX, 5, stage);
+  HudText(font, 400 - font.TextWidth(score) / 2, 5, score);
+  HudText(font, 20, 5, lives);
+  const std::string health = "Health:";
+  HudText(font, std::min(610, kHealthBarLeft - kHealthLabelGap - font.TextWidth(health)), 568, health);
 }
 
 void TForm1::LeavePlay() {
@@ -383,6 +405,8 @@ void TForm1::EnterGameOver() {
     StartMusic("losemusic");
   }
   HiScoreName = UnpadName(HiScoreName);
+  // A first game over offers the name the player gave in Options.
+  if (HiScoreName.empty()) HiScoreName = UnpadName(PlayerName);
   ScreenState = ssGameOver;
   CaretTick = 0;
   EnterGameOverWidgets();
@@ -421,6 +445,7 @@ void TForm1::GameOverFrame() {
     OrlixGUI1->FocusID = Edit->ID;
     NameEntryActive = true;
   }
+  bool keepScore = false;
   if (NameEntryActive && !GameOverBanner) {
     CaretBlink();
     if (StateTick == 0) StateTick = 1;
@@ -430,11 +455,9 @@ void TForm1::GameOverFrame() {
         NameEntryActive = false;
         HiScoreName = Edit->Text;
         Edit->Unfocus();
-        Buttons[0]->Visible = Buttons[1]->Visible = true;
-        Edit->Visible = false;
-        Cursor->Visible = true;
-        MenuScreen->SetImage(FindImage("scr_send"));
-        MenuScreen->SetName("yourscoreis");
+        // Without a score server there is nothing to ask: the answer can only be No.
+        keepScore = LoadOnlineSettings(Options.ConfigFolder).Server.empty();
+        if (!keepScore) AskToSendScore();
       }
     }
   }
@@ -451,6 +474,15 @@ void TForm1::GameOverFrame() {
     OrlixFont1->TextOut(385 - OrlixFont1->TextWidth(score) / 2, 225, score);
   }
   OrlixScreen1->EndScene();
+  if (keepScore) AnswerKeepScore();
+}
+
+void TForm1::AskToSendScore() {
+  Buttons[0]->Visible = Buttons[1]->Visible = true;
+  Edit->Visible = false;
+  Cursor->Visible = true;
+  MenuScreen->SetImage(FindImage("scr_send"));
+  MenuScreen->SetName("yourscoreis");
 }
 
 void TForm1::LeaveGameOver() {

@@ -172,6 +172,7 @@ class TForm1 {
   void LoadingScreen(const std::string& dataFile);
   void SetupStage();
   void QuitToMenu();
+  void AskToSendScore();
   void AnswerSendScore();
   void AnswerKeepScore();
   void BuildMenuBackdrop(bool planetFirst);
@@ -229,6 +230,10 @@ class TForm1 {
   // Shared pieces of the menu screens.
   orlix::TOrlixButton* MakeButton(std::int32_t slot, const std::string& image, std::int32_t x, std::int32_t y,
                                   std::function<void()> action, bool toggle = false);
+  // Buttons whose target (a web shortcut, the online table) is missing stay but do nothing.
+  void DimButton(orlix::TOrlixButton& button);
+  bool GameShortcutExists(const std::string& name) const;
+  void OpenGameShortcut(const std::string& name);
   orlix::TOrlixEdit* MakeEdit(const std::string& image, const std::string& name, std::int32_t x, std::int32_t y,
                               const std::string& text);
   void NewGuiList();

@@ -3,10 +3,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "engine/AudioDevice.h"
 #include "engine/OrlixApplication.h"
+#include "engine/OrlixSound3D.h"
+#include "game/app/AudioRecorder.h"
 #include "game/app/DataCheck.h"
 #include "game/app/Driver.h"
 #include "game/app/Random.h"
@@ -33,6 +37,7 @@ const char* kHelp =
     "  --dump-state FILE       headless: write a state dump to FILE (- for standard output)\n"
     "  --dump-every K          headless: a dump block every K frames\n"
     "  --screenshot FRAME:PNG  write the picture of frame FRAME (repeatable)\n"
+    "  --audio-out FILE.wav    headless: record the game's sound and music in step with the frames\n"
     "  --check-data            check the data files, sounds and music, then exit\n"
     "  --help                  this text\n"
     "  --version               the version\n";
@@ -43,6 +48,7 @@ struct TCommandLine {
   bool HasSeed = false;
   std::uint32_t Seed = 0;
   std::string InputPath;
+  std::string AudioOutPath;
   bool CheckData = false;
 };
 
@@ -79,6 +85,7 @@ int ParseCommandLine(int argc, char** argv, TCommandLine& cl) {
     else if (arg == "--seed" && ToInt(value, n) && n >= 0 && n <= 0xFFFFFFFFll) { cl.HasSeed = true; cl.Seed = std::uint32_t(n); }
     else if (arg == "--frames" && ToInt(value, n) && n >= 0) cl.Driver.Frames = n;
     else if (arg == "--input") cl.InputPath = value;
+    else if (arg == "--audio-out") cl.AudioOutPath = value;
     else if (arg == "--dump-state") cl.Driver.DumpPath = value;
     else if (arg == "--dump-every" && ToInt(value, n) && n >= 1) cl.Driver.DumpEvery = n;
     else if (arg == "--screenshot") {
@@ -162,9 +169,22 @@ int RunHeadlessGame(const TCommandLine& cl) {
   {
     TForm1 form(start, window, clock);
     form.Screenshots = cl.Driver.Screenshots;
+    TDriverOptions driver = cl.Driver;
+    std::unique_ptr<TAudioRecorder> recorder;
+    if (!cl.AudioOutPath.empty()) {
+      std::string error;
+      std::shared_ptr<orlix::IAudioDevice> device = orlix::CreateWavFileAudioDevice(cl.AudioOutPath, error);
+      if (!device) {
+        std::fprintf(stderr, "quenrax: %s\n", error.c_str());
+        return 1;
+      }
+      form.Sound3D->SetDevice(device);
+      recorder = std::make_unique<TAudioRecorder>(*form.Sound3D, clock);
+      driver.AfterFrame = [&recorder] { recorder->CatchUp(); };
+    }
     form.FormCreate();
     form.FormShow();
-    code = RunHeadless(form, window, clock, cl.Driver);
+    code = RunHeadless(form, window, clock, driver);
     form.FormDestroy();
   }
   return code;
@@ -177,6 +197,10 @@ int main(int argc, char** argv) {
   const int parsed = ParseCommandLine(argc, argv, cl);
   if (parsed >= 0) return parsed;
   if (!LoadScript(cl)) return 2;
+  if (!cl.AudioOutPath.empty() && !cl.Start.Headless) {
+    std::fprintf(stderr, "quenrax: --audio-out needs --headless\n");
+    return 2;
+  }
   if (cl.Start.GameFolder.empty()) cl.Start.GameFolder = platform::GameFolder();
   if (cl.CheckData) {
     const auto problems = CheckGameData(cl.Start.GameFolder);
