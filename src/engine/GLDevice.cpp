@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/Platform.h"
+
 namespace orlix {
 
 namespace {
@@ -333,21 +335,23 @@ void TGLDevice::Clear(TColor32 color, bool) {
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
-// The back buffer, scaled to fit the window with black bars.
+// The back buffer, scaled to fit the window as shown with black bars: nearest when the
+// scale is whole, linear otherwise.
 void TGLDevice::Present() {
   Flush();
   int outW = 0, outH = 0;
-  SDL_GL_GetDrawableSize(Window_, &outW, &outH);
-  const double scale = std::min(double(outW) / Width_, double(outH) / Height_);
-  const int w = int(std::lround(Width_ * scale)), h = int(std::lround(Height_ * scale));
-  const int x = (outW - w) / 2, y = (outH - h) / 2;
+  platform::ShownPixelSize(Window_, outW, outH);
+  const platform::TLetterbox box = platform::FitPicture(outW, outH, Width_, Height_);
+  const bool whole = box.Width % Width_ == 0 && box.Height % Height_ == 0;
+  // GL counts rows from the bottom.
+  const int y = outH - box.Y - box.Height;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffer_);
   glViewport(0, 0, outW, outH);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  glBlitFramebuffer(0, 0, Width_, Height_, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT,
-                    w == Width_ && h == Height_ ? GL_NEAREST : GL_LINEAR);
+  glBlitFramebuffer(0, 0, Width_, Height_, box.X, y, box.X + box.Width, y + box.Height, GL_COLOR_BUFFER_BIT,
+                    whole ? GL_NEAREST : GL_LINEAR);
   SDL_GL_SwapWindow(Window_);
   glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer_);
   glViewport(0, 0, Width_, Height_);

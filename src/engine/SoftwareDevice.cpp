@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/Platform.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -808,13 +810,11 @@ void TSoftwareDevice::Present() {
   }
   SDL_UpdateTexture(Screen_, nullptr, BackBuffer_.data(), Width_ * 4);
   int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(Presenter_, &outW, &outH);
-  const double scale = std::min(double(outW) / Width_, double(outH) / Height_);
-  SDL_Rect target;
-  target.w = int(std::lround(Width_ * scale));
-  target.h = int(std::lround(Height_ * scale));
-  target.x = (outW - target.w) / 2;
-  target.y = (outH - target.h) / 2;
+  platform::ShownPixelSize(Window_, outW, outH);
+  const platform::TLetterbox box = platform::FitPicture(outW, outH, Width_, Height_);
+  const bool whole = box.Width % Width_ == 0 && box.Height % Height_ == 0;
+  SDL_SetTextureScaleMode(Screen_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  const SDL_Rect target{box.X, box.Y, box.Width, box.Height};
   SDL_SetRenderDrawColor(Presenter_, 0, 0, 0, 255);
   SDL_RenderClear(Presenter_);
   SDL_RenderCopy(Presenter_, Screen_, nullptr, &target);

@@ -90,7 +90,7 @@ class IWindow {
 struct TWindowOptions {
   std::string Title = "Quenrax";
   int Width = 800, Height = 600;  // the picture's size in screen pixels
-  int Scale = 1;                  // windowed size = picture size * Scale
+  int Scale = 0;                  // windowed size = picture size * Scale; 0: the largest that fits
   bool FullScreen = false;
   bool OpenGL = true;             // make the window able to carry a GL context
   bool Gamepads = true;           // open game controllers and report them as pad events
@@ -128,6 +128,14 @@ TLetterbox FitPicture(int windowWidth, int windowHeight, int pictureWidth, int p
 // A window position to picture pixels, clamped to the picture (the bars map to its edges).
 void WindowToPicture(const TLetterbox& box, int pictureWidth, int pictureHeight, int windowX, int windowY, int& x,
                      int& y);
+
+// The size of the window as shown, in window units (where the mouse is) and in pixels (what a
+// device draws to). They come from the display server when it can tell: SDL's cached size is
+// what it asked for, which differs when no window manager granted it.
+void ShownWindowSize(SDL_Window* window, int& width, int& height);
+void ShownPixelSize(SDL_Window* window, int& width, int& height);
+// The largest whole scale of the picture that fits the area, at least 1.
+int FittingScale(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight);
 
 // SDL key to Windows virtual-key code (0..255); -1 when the key has no code.
 int VirtualKeyFromSdl(int sdlKeycode, int sdlScancode);

@@ -10,6 +10,27 @@
 namespace platform {
 
 void ForgetMessageBoxParent(SDL_Window* window);  // MessageBox.cpp
+bool X11WindowSize(SDL_Window* window, int& width, int& height);  // X11Window.cpp
+void X11PlaceWindow(SDL_Window* window, int x, int y, int width, int height);
+
+void ShownWindowSize(SDL_Window* window, int& width, int& height) {
+  width = height = 0;
+  if (!window) return;
+  if (X11WindowSize(window, width, height)) return;
+  SDL_GetWindowSize(window, &width, &height);
+}
+
+void ShownPixelSize(SDL_Window* window, int& width, int& height) {
+  width = height = 0;
+  if (!window) return;
+  if (X11WindowSize(window, width, height)) return;  // X11 windows count in pixels
+  SDL_GetWindowSizeInPixels(window, &width, &height);
+}
+
+int FittingScale(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight) {
+  if (pictureWidth <= 0 || pictureHeight <= 0) return 1;
+  return std::max(1, std::min(areaWidth / pictureWidth, areaHeight / pictureHeight));
+}
 
 TLetterbox FitPicture(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight) {
   TLetterbox box;
@@ -62,6 +83,7 @@ class TSdlWindow final : public IWindow {
   void Translate(const SDL_Event& sdl);
   void QueueMouse(TEvent::Kind kind, int windowX, int windowY, TMouseButton button = TMouseButton::Left);
   bool PopPending(TEvent& event);
+  void CoverDisplay();
 
   SDL_Window* Window_;
   TWindowOptions Options_;
@@ -111,7 +133,7 @@ bool TSdlWindow::WaitEvent(TEvent& event, int timeoutMs) {
 
 void TSdlWindow::QueueMouse(TEvent::Kind kind, int windowX, int windowY, TMouseButton button) {
   int width = 0, height = 0;
-  SDL_GetWindowSize(Window_, &width, &height);
+  ShownWindowSize(Window_, width, height);
   TEvent event;
   event.Type = kind;
   event.Button = button;
@@ -186,20 +208,29 @@ void TSdlWindow::Translate(const SDL_Event& sdl) {
 void TSdlWindow::SetFullScreen(bool fullScreen) {
   if (fullScreen == IsFullScreen()) return;
   SDL_SetWindowFullscreen(Window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  if (!fullScreen) {
-    SDL_SetWindowSize(Window_, Options_.Width * Options_.Scale, Options_.Height * Options_.Scale);
-    SDL_SetWindowPosition(Window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  if (fullScreen) {
+    CoverDisplay();
+    return;
   }
+  SDL_SetWindowSize(Window_, Options_.Width * Options_.Scale, Options_.Height * Options_.Scale);
+  SDL_SetWindowPosition(Window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+// A window manager answers the full-screen request by covering the display; without one the
+// window keeps its size, so it is placed over the display here.
+void TSdlWindow::CoverDisplay() {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(Window_), 0), &bounds) != 0) return;
+  int width = 0, height = 0;
+  if (!X11WindowSize(Window_, width, height) || (width == bounds.w && height == bounds.h)) return;
+  X11PlaceWindow(Window_, bounds.x, bounds.y, bounds.w, bounds.h);
 }
 
 bool TSdlWindow::IsFullScreen() const {
   return (SDL_GetWindowFlags(Window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
-void TSdlWindow::GetDrawableSize(int& width, int& height) const {
-  if (Options_.OpenGL) SDL_GL_GetDrawableSize(Window_, &width, &height);
-  else SDL_GetWindowSizeInPixels(Window_, &width, &height);
-}
+void TSdlWindow::GetDrawableSize(int& width, int& height) const { ShownPixelSize(Window_, width, height); }
 
 }  // namespace
 
@@ -212,9 +243,15 @@ std::unique_ptr<IWindow> CreateSdlWindow(const TWindowOptions& options, std::str
     error = std::string("Cannot start the video system: ") + SDL_GetError();
     return nullptr;
   }
+  // The first windowed size is the largest whole multiple of the picture that fits the
+  // desktop's usable area; a scale asked for is held to it, so the title bar stays on screen.
   TWindowOptions settled = options;
-  settled.Scale = std::max(settled.Scale, 1);
-  Uint32 flags = SDL_WINDOW_SHOWN;
+  SDL_Rect usable;
+  int fitting = settled.Scale > 0 ? settled.Scale : 1;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    fitting = FittingScale(settled.Width, settled.Height, usable.w, usable.h);
+  settled.Scale = settled.Scale > 0 ? std::clamp(settled.Scale, 1, fitting) : fitting;
+  Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
   if (settled.OpenGL) flags |= SDL_WINDOW_OPENGL;
   if (settled.FullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window = SDL_CreateWindow(settled.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -224,6 +261,7 @@ std::unique_ptr<IWindow> CreateSdlWindow(const TWindowOptions& options, std::str
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  SDL_SetWindowMinimumSize(window, settled.Width / 4, settled.Height / 4);
   SDL_StartTextInput();
   auto gamepads = settled.Gamepads ? CreateSdlGamepads(settled.GamepadMappings) : CreateNullGamepads();
   return std::make_unique<TSdlWindow>(window, settled, std::move(gamepads));

@@ -30,6 +30,7 @@
 #include "online/HttpClient.h"
 #include "online/ScoreSubmission.h"
 #include "online/ShareScreen.h"
+#include "platform/VirtualKeys.h"
 
 namespace quenrax {
 
@@ -190,6 +191,8 @@ void TForm1::FormCreate() {
   PlayerName = config.PlayerName;
   HiScoreName = config.HiScoreName;
   HiScores = config.HiScores;
+  StoredFullScreen = config.FullScreen;
+  KeepStoredFullScreen = Options.ForceWindowed;
   if (Options.ForceWindowed) FullScreen = AppliedFullScreen = false;
 
   OrlixScreen1->Width = 800;
@@ -222,7 +225,7 @@ void TForm1::SaveConfig(bool padNameVariables) {
     HiScoreName = PadName(HiScoreName);
   }
   TConfigData data;
-  data.FullScreen = FullScreen;
+  data.FullScreen = KeepStoredFullScreen ? StoredFullScreen : FullScreen;
   data.MusicOn = MusicOn;
   data.SoundOn = SoundOn;
   data.PlayerName = PlayerName;
@@ -234,6 +237,14 @@ void TForm1::SaveConfig(bool padNameVariables) {
     if (!reported) std::fprintf(stderr, "quenrax: could not save Config.cfg: %s\n", error.c_str());
     reported = true;
   }
+}
+
+void TForm1::ApplyFullScreen() {
+  if (AppliedFullScreen == FullScreen) return;
+  OrlixScreen1->ToggleFullScreen();
+  AppliedFullScreen = FullScreen;
+  KeepStoredFullScreen = false;  // the player's own choice from now on
+  SaveConfig(false);
 }
 
 // ---- Events ------------------------------------------------------------------------------
@@ -277,12 +288,32 @@ void TForm1::FormDestroy() {
   }
 }
 
+// F11, or Enter while Alt is held.
+bool TForm1::IsFullScreenKey(int key) const {
+  return key == platform::VK_F11 || (key == platform::VK_RETURN && KeyHeld[platform::VK_MENU]);
+}
+
 void TForm1::HandleEvent(const platform::TEvent& event) {
   using Kind = platform::TEvent::Kind;
   OrlixInput1->WindowMessage(event);  // takes the devices again when the window is activated
   switch (event.Type) {
-    case Kind::KeyDown: FormKeyDown(event.Key); break;
-    case Kind::KeyUp: FormKeyUp(event.Key); break;
+    case Kind::KeyDown:
+      if (IsFullScreenKey(event.Key)) {
+        FullScreenKeyDown = event.Key;  // the key belongs to the window, not to the menus
+        if (event.Repeat) break;
+        FullScreen = SavedFullScreen = !AppliedFullScreen;
+        ApplyFullScreen();
+        break;
+      }
+      FormKeyDown(event.Key);
+      break;
+    case Kind::KeyUp:
+      if (event.Key == FullScreenKeyDown) {
+        FullScreenKeyDown = 0;
+        break;
+      }
+      FormKeyUp(event.Key);
+      break;
     case Kind::MouseDown: FormMouseDown(event.Button, event.X, event.Y); break;
     case Kind::PadButtonDown:
     case Kind::PadButtonUp:

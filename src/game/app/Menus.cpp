@@ -313,7 +313,7 @@ void TForm1::EnterOptions() {
   NewGuiList();
   MakeButton(0, "b_apply", 94, 600, [this] {
     LeaveState(ssOptions);
-    if (AppliedFullScreen != FullScreen) OrlixScreen1->ToggleFullScreen();
+    ApplyFullScreen();
     PlaySound("check");
     EnterState(ssMainMenu);
     AppliedFullScreen = FullScreen;

@@ -66,7 +66,7 @@ struct TStartOptions {
   std::filesystem::path ConfigFolder;  // Config.cfg
   bool Headless = false;
   std::string Renderer;  // "", "gl" or "software"
-  int WindowScale = 1;
+  int WindowScale = 0;  // 0: the largest that fits the desktop
   bool ForceWindowed = false;
   bool AudioOff = false;
   bool Screenshots = false;  // headless runs then draw with the software device
@@ -146,6 +146,9 @@ class TForm1 {
   // Writes Config.cfg. The original save points pad the two name variables themselves;
   // the added saves (table changes, the way out) pad copies only.
   void SaveConfig(bool padNameVariables = true);
+  // Brings the screen mode in force to the FullScreen option and stores it: the Options
+  // apply button and the full-screen keys (Alt+Enter, F11) both come here.
+  void ApplyFullScreen();
   // Sends the score to the publisher's web script (Yes on the game-over screen).
   void SubmitScore();
 
@@ -179,6 +182,12 @@ class TForm1 {
   void DrawHud();
 
  private:
+  // The screen mode Config.cfg holds. A mode forced for this run (--windowed, headless)
+  // leaves it alone until the player chooses one.
+  bool StoredFullScreen = true;
+  bool KeepStoredFullScreen = false;
+  int FullScreenKeyDown = 0;  // the full-screen key being held, so its release is not a menu key
+  bool IsFullScreenKey(int key) const;
   void LogoFrame();
   void EnterLogo();
   void LeaveLogo();

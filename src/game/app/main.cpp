@@ -24,7 +24,7 @@ namespace {
 const char* kHelp =
     "usage: quenrax [options]\n"
     "  --windowed              start in a window whatever Config.cfg says\n"
-    "  --scale N               window size 800x600 times N\n"
+    "  --scale N               window size 800x600 times N (at most what fits the desktop)\n"
     "  --renderer gl|software  choose the drawing device (default: gl, software without GL)\n"
     "  --config-dir DIR        folder of Config.cfg (default: $XDG_CONFIG_HOME/quenrax)\n"
     "  --game-dir DIR          folder with Data/ and Sounds/ (default: next to the program)\n"
