@@ -210,7 +210,7 @@ struct TGameRun {
 inline TGameRun PlayToYes(const fs::path& work, const std::string& serverUrl, const std::string& key = kKey) {
   fs::create_directories(work / "config");
   std::ofstream(work / "config" / "online.cfg") << "server=" << serverUrl << "\nkey=" << key << "\n";
-  const fs::path script = kSource / "tests/e2e/name_entry_latin_letters_enters_table.txt";
+  const fs::path script = kSource / "tests/scores/game_over_sends_score.txt";
   std::ostringstream command;
   command << (kBuild / "quenrax") << " --headless --frames 200000 --seed 1 --input " << script << " --game-dir "
           << kBuild << " --config-dir " << (work / "config") << " --dump-state " << (work / "dump.txt") << " >"
