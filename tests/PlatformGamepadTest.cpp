@@ -39,14 +39,6 @@ std::string Describe(const std::vector<TEvent>& events) {
   return text;
 }
 
-TEvent PadEvent(TEvent::Kind kind, int control, int value = 0) {
-  TEvent e;
-  e.Type = kind;
-  e.Pad = control;
-  e.Value = value;
-  return e;
-}
-
 }  // namespace
 
 TEST(PlatformGamepad, PadStatesToKeys) {
@@ -84,23 +76,23 @@ TEST(PlatformGamepad, PadEventsPressAndReleaseKeysOnce) {
   using K = TEvent::Kind;
   TPadKeys keys;
   // The stick crossing the dead zone presses once; moving further out presses nothing more.
-  EXPECT_EQ(Describe(keys.Apply(PadEvent(K::PadAxis, int(TPadAxis::LeftX), -5000), kPlay)), "");
-  EXPECT_EQ(Describe(keys.Apply(PadEvent(K::PadAxis, int(TPadAxis::LeftX), -20000), kPlay)), "down 37;");
-  EXPECT_EQ(Describe(keys.Apply(PadEvent(K::PadAxis, int(TPadAxis::LeftX), -32768), kPlay)), "");
+  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadAxis, int(TPadAxis::LeftX), -5000), kPlay)), "");
+  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadAxis, int(TPadAxis::LeftX), -20000), kPlay)), "down 37;");
+  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadAxis, int(TPadAxis::LeftX), -32768), kPlay)), "");
   // The d-pad holds the same arrow: it stays down until both let go.
-  EXPECT_EQ(Describe(keys.Apply(PadEvent(K::PadButtonDown, int(B::DpadLeft)), kPlay)), "");
-  EXPECT_EQ(Describe(keys.Apply(PadEvent(K::PadAxis, int(TPadAxis::LeftX), 0), kPlay)), "");
-  EXPECT_EQ(Describe(keys.Apply(PadEvent(K::PadButtonUp, int(B::DpadLeft)), kPlay)), "up 37;");
+  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadButtonDown, int(B::DpadLeft)), kPlay)), "");
+  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadAxis, int(TPadAxis::LeftX), 0), kPlay)), "");
+  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadButtonUp, int(B::DpadLeft)), kPlay)), "up 37;");
   // A pressed in a menu is Enter; released after play began, it releases Enter, not Space.
-  EXPECT_EQ(Describe(keys.Apply(PadEvent(K::PadButtonDown, int(B::A)), kMenu)), "down 13;");
-  EXPECT_EQ(Describe(keys.Apply(PadEvent(K::PadButtonUp, int(B::A)), kPlay)), "up 13;");
+  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadButtonDown, int(B::A)), kMenu)), "down 13;");
+  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadButtonUp, int(B::A)), kPlay)), "up 13;");
   // A change of meaning while held: releases first, then presses.
-  EXPECT_EQ(Describe(keys.Apply(PadEvent(K::PadButtonDown, int(B::A)), kMenu)), "down 13;");
-  EXPECT_EQ(Describe(keys.Apply(PadEvent(K::PadButtonDown, int(B::X)), kPlay)), "up 13;down 32;");
+  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadButtonDown, int(B::A)), kMenu)), "down 13;");
+  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadButtonDown, int(B::X)), kPlay)), "up 13;down 32;");
   // Controls out of range and other events change nothing.
-  EXPECT_EQ(Describe(keys.Apply(PadEvent(K::PadButtonDown, kPadButtonCount), kPlay)), "");
-  EXPECT_EQ(Describe(keys.Apply(PadEvent(K::PadAxis, -1, 30000), kPlay)), "");
-  EXPECT_EQ(Describe(keys.Apply(PadEvent(K::KeyDown, 0), kPlay)), "");
+  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadButtonDown, kPadButtonCount), kPlay)), "");
+  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadAxis, -1, 30000), kPlay)), "");
+  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::KeyDown, 0), kPlay)), "");
 }
 
 TEST(PlatformGamepad, NamesOfControls) {
@@ -155,8 +147,8 @@ TEST(PlatformGamepad, SdlControllerIsOpenedReadAndReleasedOnUnplug) {
   EXPECT_EQ(pads->Count(), 0);
   // Whatever it held is let go (SDL may recentre the pad itself before it reports the unplug).
   TPadKeys keys;
-  keys.Apply(PadEvent(TEvent::Kind::PadButtonDown, int(B::A)), kPlay);
-  keys.Apply(PadEvent(TEvent::Kind::PadAxis, int(TPadAxis::LeftX), -20000), kPlay);
+  keys.Apply(MakePadEvent(TEvent::Kind::PadButtonDown, int(B::A)), kPlay);
+  keys.Apply(MakePadEvent(TEvent::Kind::PadAxis, int(TPadAxis::LeftX), -20000), kPlay);
   std::string released;
   for (const TEvent& e : out) released += Describe(keys.Apply(e, kPlay));
   EXPECT_TRUE(released == "up 32;up 37;" || released == "up 37;up 32;") << released;

@@ -33,6 +33,14 @@ bool StickPushed(int value, int direction) {
 
 }  // namespace
 
+TEvent MakePadEvent(TEvent::Kind kind, int control, int value) {
+  TEvent event;
+  event.Type = kind;
+  event.Pad = control;
+  event.Value = value;
+  return event;
+}
+
 bool PadButtonFromName(const std::string& name, TPadButton& button) {
   for (const TPadName& row : kButtonNames) {
     if (name != row.Name) continue;
@@ -131,14 +139,6 @@ bool PadAxisFromSdl(Uint8 sdlAxis, TPadAxis& axis) {
   }
 }
 
-TEvent PadEvent(TEvent::Kind kind, int control, int value = 0) {
-  TEvent event;
-  event.Type = kind;
-  event.Pad = control;
-  event.Value = value;
-  return event;
-}
-
 class TSdlGamepads final : public IGamepads {
  public:
   TSdlGamepads() = default;
@@ -182,9 +182,9 @@ void TSdlGamepads::Close(SDL_JoystickID id, std::vector<TEvent>& out) {
   // An unplugged pad lets go of everything it held, or the ship would fly on by itself.
   const TPadState& state = it->second.State;
   for (int i = 0; i < kPadButtonCount; ++i)
-    if (state.Buttons[std::size_t(i)]) out.push_back(PadEvent(TEvent::Kind::PadButtonUp, i));
+    if (state.Buttons[std::size_t(i)]) out.push_back(MakePadEvent(TEvent::Kind::PadButtonUp, i));
   for (int i = 0; i < kPadAxisCount; ++i)
-    if (state.Axes[std::size_t(i)] != 0) out.push_back(PadEvent(TEvent::Kind::PadAxis, i, 0));
+    if (state.Axes[std::size_t(i)] != 0) out.push_back(MakePadEvent(TEvent::Kind::PadAxis, i, 0));
   SDL_GameControllerClose(it->second.Controller);
   Pads_.erase(it);
 }
@@ -204,7 +204,7 @@ bool TSdlGamepads::Translate(const SDL_Event& sdl, std::vector<TEvent>& out) {
       if (it == Pads_.end() || !PadButtonFromSdl(sdl.cbutton.button, button)) return true;
       const bool down = sdl.type == SDL_CONTROLLERBUTTONDOWN;
       it->second.State.Buttons[std::size_t(button)] = down;
-      out.push_back(PadEvent(down ? TEvent::Kind::PadButtonDown : TEvent::Kind::PadButtonUp, int(button)));
+      out.push_back(MakePadEvent(down ? TEvent::Kind::PadButtonDown : TEvent::Kind::PadButtonUp, int(button)));
       return true;
     }
     case SDL_CONTROLLERAXISMOTION: {
@@ -212,7 +212,7 @@ bool TSdlGamepads::Translate(const SDL_Event& sdl, std::vector<TEvent>& out) {
       TPadAxis axis;
       if (it == Pads_.end() || !PadAxisFromSdl(sdl.caxis.axis, axis)) return true;
       it->second.State.Axes[std::size_t(axis)] = sdl.caxis.value;
-      out.push_back(PadEvent(TEvent::Kind::PadAxis, int(axis), sdl.caxis.value));
+      out.push_back(MakePadEvent(TEvent::Kind::PadAxis, int(axis), sdl.caxis.value));
       return true;
     }
     default:

@@ -153,6 +153,8 @@ inline constexpr int kPadStickDeadZone = 8000;
 // SDL's names ("a", "start", "dpup", "leftx", ...); false for a name the game does not read.
 bool PadButtonFromName(const std::string& name, TPadButton& button);
 bool PadAxisFromName(const std::string& name, TPadAxis& axis);
+// A pad event of `kind` for one button or axis (`value`: the axis position).
+TEvent MakePadEvent(TEvent::Kind kind, int control, int value = 0);
 
 struct TPadState {
   std::array<bool, kPadButtonCount> Buttons{};

@@ -261,6 +261,14 @@ class TScriptRunner {
   }
 
  private:
+  // A "press": `event` goes down on this frame, and the same event goes up on the next.
+  void Press(platform::TEvent& event, platform::TEvent::Kind down, platform::TEvent::Kind up, std::int64_t frame) {
+    event.Type = down;
+    platform::TEvent release = event;
+    release.Type = up;
+    Pending_.push_back({frame + 1, release});
+  }
+
   void Deliver(const TScriptLine& line, std::int64_t frame) {
     using Kind = platform::TEvent::Kind;
     platform::TEvent event;
@@ -274,26 +282,14 @@ class TScriptRunner {
     switch (line.Type) {
       case TScriptLine::Kind::KeyDown: event.Type = Kind::KeyDown; break;
       case TScriptLine::Kind::KeyUp: event.Type = Kind::KeyUp; break;
-      case TScriptLine::Kind::KeyPress: {
-        event.Type = Kind::KeyDown;
-        platform::TEvent up = event;
-        up.Type = Kind::KeyUp;
-        Pending_.push_back({frame + 1, up});
-        break;
-      }
+      case TScriptLine::Kind::KeyPress: Press(event, Kind::KeyDown, Kind::KeyUp, frame); break;
       case TScriptLine::Kind::MouseMove: event.Type = Kind::MouseMove; break;
       case TScriptLine::Kind::MouseDown: event.Type = Kind::MouseDown; break;
       case TScriptLine::Kind::MouseUp: event.Type = Kind::MouseUp; break;
       case TScriptLine::Kind::Text: event.Type = Kind::Text; break;
       case TScriptLine::Kind::PadButtonDown: event.Type = Kind::PadButtonDown; break;
       case TScriptLine::Kind::PadButtonUp: event.Type = Kind::PadButtonUp; break;
-      case TScriptLine::Kind::PadButtonPress: {
-        event.Type = Kind::PadButtonDown;
-        platform::TEvent up = event;
-        up.Type = Kind::PadButtonUp;
-        Pending_.push_back({frame + 1, up});
-        break;
-      }
+      case TScriptLine::Kind::PadButtonPress: Press(event, Kind::PadButtonDown, Kind::PadButtonUp, frame); break;
       case TScriptLine::Kind::PadAxis: event.Type = Kind::PadAxis; break;
       case TScriptLine::Kind::FocusOut: event.Type = Kind::Deactivated; break;
       case TScriptLine::Kind::FocusIn: event.Type = Kind::Activated; break;

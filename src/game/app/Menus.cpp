@@ -119,7 +119,7 @@ orlix::TOrlixEdit* TForm1::MakeEdit(const std::string& image, const std::string&
   edit->Font = OrlixBitmapFont1.get();
   edit->TextColor = orlix::PackColor(OrlixBitmapFont1->Alpha, OrlixBitmapFont1->Red, OrlixBitmapFont1->Green,
                                      OrlixBitmapFont1->Blue);
-  edit->MaxLength = 12;
+  edit->MaxLength = std::int32_t(NameFieldLength);
   edit->TextMargin = 3;
   if (orlix::TImageListItem* item = FindImage(image)) {
     edit->SetWidth(item->TileWidth);
