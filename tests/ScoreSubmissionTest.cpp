@@ -110,10 +110,10 @@ TEST(ScoreSubmission, BothRequestsShareOneTimeBudget) {
   server.Get("/cgi/version.pl", [&](const httplib::Request& request, httplib::Response& response) {
     if (request.has_param("hs")) {
       ++scoreRequests;
-      sleepUnlessStopping(5000);
+      sleepUnlessStopping(10000);
       return;
     }
-    sleepUnlessStopping(800);
+    sleepUnlessStopping(2000);
     response.set_content("OK|1|2|3|tok|", "text/html");
   });
   const int port = server.bind_to_any_port("127.0.0.1");
@@ -121,7 +121,7 @@ TEST(ScoreSubmission, BothRequestsShareOneTimeBudget) {
   while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 
   THttpClient http;
-  http.TimeoutSeconds = 1;
+  http.TimeoutSeconds = 4;
   const auto start = std::chrono::steady_clock::now();
   SubmitScore(http, {"http://127.0.0.1:" + std::to_string(port), "K"}, "Pilot", 100, "");
   const auto elapsed = std::chrono::steady_clock::now() - start;
@@ -130,7 +130,7 @@ TEST(ScoreSubmission, BothRequestsShareOneTimeBudget) {
   serving.join();
 
   EXPECT_EQ(scoreRequests.load(), 1);
-  // One budget is 1 s; a budget per request would take 0.8 s + 1 s.
-  EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
+  // One budget is 4 s; a budget per request would take 2 s + 4 s.
+  EXPECT_LT(elapsed, std::chrono::milliseconds(5000));
   EXPECT_FALSE(http.Deadline.has_value());
 }

@@ -239,6 +239,9 @@ std::string ReadShortcutUrl(const std::filesystem::path& file);
 
 // ---- Termination -----------------------------------------------------------------------
 // SIGTERM and SIGINT set a flag that the event loop turns into a Terminate event.
+// Silences the sound system's own stderr chatter; the caller reports what failed.
+void QuietSoundSystemMessages();
+
 void InstallTerminationHandlers();
 bool TerminationRequested();
 
