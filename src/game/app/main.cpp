@@ -31,6 +31,7 @@ const char* kHelp =
     "  --seed N                seed of the random generator (default: the clock)\n"
     "  --no-audio              no sound effects or music device\n"
     "  --no-gamepad            ignore game controllers\n"
+    "  --autoplay              the built-in pilot plays, menus and all (headless too)\n"
     "  --headless              no window, no audio, virtual clock; needs --frames\n"
     "  --frames N              headless: run N frames, then exit 0\n"
     "  --input FILE            headless: recorded input script\n"
@@ -75,6 +76,7 @@ int ParseCommandLine(int argc, char** argv, TCommandLine& cl) {
     if (arg == "--windowed") { cl.Start.ForceWindowed = true; continue; }
     if (arg == "--no-audio") { cl.Start.AudioOff = true; continue; }
     if (arg == "--no-gamepad") { cl.Start.GamepadOff = true; continue; }
+    if (arg == "--autoplay") { cl.Start.Autoplay = true; continue; }
     if (arg == "--check-data") { cl.CheckData = true; continue; }
     if (!NeedValue(i, argc, arg.c_str())) return 2;
     const char* value = argv[++i];
