@@ -199,3 +199,38 @@ TEST(NoDisplay, WindowedGameSaysSoAndExits) {
     fs::remove_all(work);
   }
 }
+
+namespace {
+
+// A paragraph tagged in bold (.TP, then .B, .BI or .BR) whose first word is word: an option's entry.
+bool HasTaggedLine(const std::string& page, const std::string& word) {
+  for (const char* macro : {".B ", ".BI ", ".BR "}) {
+    const std::string start = "\n.TP\n" + std::string(macro) + word;
+    for (auto at = page.find(start); at != std::string::npos; at = page.find(start, at + 1)) {
+      const char next = at + start.size() < page.size() ? page[at + start.size()] : '\n';
+      if (next == ' ' || next == '\n') return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// The manual page keeps up with the program: every option --help lists has its entry.
+TEST(ManPage, DescribesEveryOptionOfHelp) {
+  const std::string page = ReadText(fs::path(QUENRAX_SOURCE_DIR) / "dist" / "quenrax.6");
+  const std::string help = Shell(kBinary.string() + " --help");
+  std::istringstream lines(help);
+  std::string line;
+  int options = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string option;
+    if (!(words >> option) || option.rfind("--", 0) != 0) continue;
+    std::string roff;  // as the page writes it: every hyphen escaped
+    for (char c : option) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_TRUE(HasTaggedLine(page, roff)) << option << " has no entry in dist/quenrax.6";
+    ++options;
+  }
+  EXPECT_GT(options, 10) << help;
+}
