@@ -15,6 +15,7 @@
 #include "game/app/Driver.h"
 #include "game/app/Random.h"
 #include "game/app/Unit_space.h"
+#include "game/app/WindowIcon.h"
 #include "platform/Platform.h"
 
 using namespace quenrax;
@@ -140,6 +141,7 @@ int RunWindowed(const TCommandLine& cl) {
     std::fprintf(stderr, "quenrax: cannot open the window: %s\n", error.c_str());
     return 1;
   }
+  SetWindowIcon(*window, cl.Start.GameFolder);
   platform::SetMessageBoxParent(window->Native());
   auto clock = platform::CreateRealClock();
   orlix::TApplication& app = orlix::Application();
