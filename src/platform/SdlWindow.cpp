@@ -259,7 +259,7 @@ bool NoDisplayNamed() {
   return (!x11 || !*x11) && (!wayland || !*wayland);
 }
 
-const char* const kNoDisplay = "no display: set DISPLAY (or WAYLAND_DISPLAY), or use --headless";
+const char* const kNoDisplay = "no display: set DISPLAY (or WAYLAND_DISPLAY) to a running one, or use --headless";
 
 }  // namespace
 
