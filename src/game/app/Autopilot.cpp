@@ -279,13 +279,15 @@ void TAutopilot::Trace(const TPlan& plan, TTrace& trace) const {
 
 double TAutopilot::Danger(const TTrace& trace, std::int32_t safeFrames) const {
   const TPlayer& p = *Player;
-  // The ship's picture fills its box only in the middle: the box is trimmed to it.
-  const float insetX = float(p.Width) * 0.22f, insetY = float(p.Height) * 0.12f;
+  // The wings reach nearly across the ship's box: only a thin rim is spared.
+  const float insetX = float(p.Width) * 0.03f, insetY = float(p.Height) * 0.06f;
   const float pw = float(p.Width) - 2 * insetX, ph = float(p.Height) - 2 * insetY;
   double cost = 0;
   for (const TBody& b : Bodies_) {
     if (b.Damage == 0) continue;
-    const float bInsetX = b.W * 0.1f, bInsetY = b.H * 0.1f;
+    // Bullets fill their boxes; the rounder bodies leave their corners empty.
+    const bool bullet = b.Kind == TBody::TKind::Bullet;
+    const float bInsetX = bullet ? 0.0f : b.W * 0.1f, bInsetY = bullet ? 0.0f : b.H * 0.1f;
     float closest = 1e9f;
     for (std::int32_t t = kCheckStep; t <= kHorizon; t += kCheckStep) {
       const float bx = b.X + b.Vx * float(t) + bInsetX, by = b.Y + b.Vy * float(t) + bInsetY;
