@@ -8,8 +8,11 @@
 #include <string>
 
 #include "engine/AudioDevice.h"
+#include "engine/FpsCounter.h"
 #include "engine/OrlixApplication.h"
+#include "engine/OrlixScreen.h"
 #include "engine/OrlixSound3D.h"
+#include "engine/OrlixTimer.h"
 #include "game/app/AudioRecorder.h"
 #include "game/app/DataCheck.h"
 #include "game/app/Driver.h"
@@ -41,6 +44,9 @@ const char* kHelp =
     "  --screenshot FRAME:PNG  write the picture of frame FRAME (repeatable)\n"
     "  --audio-out FILE.wav    headless: record the game's sound and music in step with the frames\n"
     "  --check-data            check the data files, sounds and music, then exit\n"
+    "  --show-fps              window: show drawn frames per second; print the average at exit\n"
+    "  --stage N               start a new game at stage N (1-99), past the menus\n"
+    "  --no-frame-skip         window: draw every frame, even when that slows the game down\n"
     "  --help                  this text\n"
     "  --version               the version\n";
 
@@ -52,7 +58,13 @@ struct TCommandLine {
   std::string InputPath;
   std::string AudioOutPath;
   bool CheckData = false;
+  bool ShowFps = false;
+  bool FrameSkip = true;
+  int StartStage = 0;  // 0: start at the logo
 };
+
+// Frames a late window may run without drawing them before it draws one again.
+constexpr int kMaxSkippedFrames = 4;
 
 bool NeedValue(int i, int argc, const char* name) {
   if (i + 1 < argc) return true;
@@ -79,6 +91,8 @@ int ParseCommandLine(int argc, char** argv, TCommandLine& cl) {
     if (arg == "--no-gamepad") { cl.Start.GamepadOff = true; continue; }
     if (arg == "--autoplay") { cl.Start.Autoplay = true; continue; }
     if (arg == "--check-data") { cl.CheckData = true; continue; }
+    if (arg == "--show-fps") { cl.ShowFps = true; continue; }
+    if (arg == "--no-frame-skip") { cl.FrameSkip = false; continue; }
     if (!NeedValue(i, argc, arg.c_str())) return 2;
     const char* value = argv[++i];
     if (arg == "--scale" && ToInt(value, n) && n >= 1 && n <= 8) cl.Start.WindowScale = int(n);
@@ -87,6 +101,7 @@ int ParseCommandLine(int argc, char** argv, TCommandLine& cl) {
     else if (arg == "--game-dir") cl.Start.GameFolder = value;
     else if (arg == "--seed" && ToInt(value, n) && n >= 0 && n <= 0xFFFFFFFFll) { cl.HasSeed = true; cl.Seed = std::uint32_t(n); }
     else if (arg == "--frames" && ToInt(value, n) && n >= 0) cl.Driver.Frames = n;
+    else if (arg == "--stage" && ToInt(value, n) && n >= 1 && n <= 99) cl.StartStage = int(n);
     else if (arg == "--input") cl.InputPath = value;
     else if (arg == "--audio-out") cl.AudioOutPath = value;
     else if (arg == "--dump-state") cl.Driver.DumpPath = value;
@@ -130,6 +145,8 @@ std::uint32_t ClockSeed() {
 }
 
 int RunWindowed(const TCommandLine& cl) {
+  auto clock = platform::CreateRealClock();
+  orlix::TFpsCounter fps(*clock);  // its run starts before the window opens
   std::string error;
   platform::TWindowOptions windowOptions;
   windowOptions.Scale = cl.Start.WindowScale;
@@ -143,17 +160,28 @@ int RunWindowed(const TCommandLine& cl) {
   }
   SetWindowIcon(*window, cl.Start.GameFolder);
   platform::SetMessageBoxParent(window->Native());
-  auto clock = platform::CreateRealClock();
   orlix::TApplication& app = orlix::Application();
   app.Window = window.get();
   app.Clock = clock.get();
   {
     TForm1 form(cl.Start, *window, *clock);
     form.Screenshots = cl.Driver.Screenshots;
+    // Screenshots read the picture back, so it is kept where it can be read.
+    form.OrlixScreen1->BackBufferAccess = !form.Screenshots.empty();
+    if (cl.ShowFps) form.OrlixScreen1->FpsCounter = &fps;
+    if (cl.FrameSkip) {
+      form.OrlixTimer1->SetFrameSkip(kMaxSkippedFrames);
+      form.GameTimer->SetFrameSkip(kMaxSkippedFrames);
+    }
     form.FormCreate();
     form.FormShow();
+    if (cl.StartStage > 0) form.StartAtStage(cl.StartStage);
     app.Run();
     form.FormDestroy();
+  }
+  if (cl.ShowFps) {
+    std::printf("%s\n", fps.Summary().c_str());
+    std::printf("first frame: %.0f ms after start\n", fps.FirstFrameSeconds() * 1000);
   }
   return 0;
 }
@@ -188,6 +216,7 @@ int RunHeadlessGame(const TCommandLine& cl) {
     }
     form.FormCreate();
     form.FormShow();
+    if (cl.StartStage > 0) form.StartAtStage(cl.StartStage);
     code = RunHeadless(form, window, clock, driver);
     form.FormDestroy();
   }
