@@ -425,10 +425,10 @@ inline void ShadeRowPair(const TColumns& columns, const TRowJob& job, const TPai
   FinishPair<Blend, Single>(texels, shader, job.Target + i);
 }
 
-// One row of an axis-aligned quad: columns from the quad's table.
+// One row of an axis-aligned quad from pixel `from` on: columns from the quad's table.
 template <bool Linear, TPairBlend Blend>
-void ShadeRow(const TColumns& columns, const TRowJob& job, const TPairShader& shader) {
-  int i = 0;
+void ShadeRow(const TColumns& columns, const TRowJob& job, const TPairShader& shader, int from) {
+  int i = from;
   for (; i + 1 < job.Count; i += 2) ShadeRowPair<Linear, Blend, false>(columns, job, shader, i);
   if (i < job.Count) ShadeRowPair<Linear, Blend, true>(columns, job, shader, i);
 }
@@ -523,12 +523,12 @@ void ShadeSlantedSpan(const TTexView& tex, const TSpan& span, int count, std::ui
 }
 
 template <bool Linear>
-void ShadeRowFor(const TColumns& columns, const TRowJob& job, const TPairShader& shader) {
+void ShadeRowFor(const TColumns& columns, const TRowJob& job, const TPairShader& shader, int from) {
   switch (shader.Blend) {
-    case TPairBlend::Alpha: ShadeRow<Linear, TPairBlend::Alpha>(columns, job, shader); break;
-    case TPairBlend::Add: ShadeRow<Linear, TPairBlend::Add>(columns, job, shader); break;
-    case TPairBlend::AddAlpha: ShadeRow<Linear, TPairBlend::AddAlpha>(columns, job, shader); break;
-    case TPairBlend::Generic: ShadeRow<Linear, TPairBlend::Generic>(columns, job, shader); break;
+    case TPairBlend::Alpha: ShadeRow<Linear, TPairBlend::Alpha>(columns, job, shader, from); break;
+    case TPairBlend::Add: ShadeRow<Linear, TPairBlend::Add>(columns, job, shader, from); break;
+    case TPairBlend::AddAlpha: ShadeRow<Linear, TPairBlend::AddAlpha>(columns, job, shader, from); break;
+    case TPairBlend::Generic: ShadeRow<Linear, TPairBlend::Generic>(columns, job, shader, from); break;
   }
 }
 
@@ -665,9 +665,11 @@ void TRasterizer::FillRectangle(int left, int right, int top, int bottom, TSpan 
     }
     if (Linear && MixedRow_.size() < std::size_t(Texture.Width)) MixedRow_.resize(std::size_t(Texture.Width));
     // A quad at the texture's own size reads consecutive columns with one weight; it takes
-    // them straight from the row while they do not run over the texture's edge.
+    // them straight from the row up to the texture's right edge (with filtering, up to the
+    // pixel whose right-hand texel would wrap round), the rest through the column table.
     const int firstColumn = int((span.U >> 32) & maskU), columnWeight = int((span.U >> 24) & 0xFF);
-    const bool unitStep = Shortcuts && span.DU == std::int64_t(1) << 32 && firstColumn + count < Texture.Width;
+    const bool unitStep = Shortcuts && span.DU == std::int64_t(1) << 32;
+    const int unitCount = unitStep ? std::clamp(Texture.Width - firstColumn - (Linear ? 1 : 0), 0, count) : 0;
     const std::int64_t maskV = Texture.Height - 1;
     for (int y = top; y < bottom; ++y) {
       const std::int64_t v = ToFixed(v0 + (y + kSampleOffset - y0) * dv);
@@ -675,7 +677,7 @@ void TRasterizer::FillRectangle(int left, int right, int top, int bottom, TSpan 
       TRowJob job;
       job.Texels = Texture.Texels + row * Texture.Width;
       job.Target = Target + std::size_t(y) * Width + left;
-      job.Count = count;
+      job.Count = unitCount;
       if (Linear) {
         // A row weight of zero takes the upper row as it is.
         const int weight = int((v >> 24) & 0xFF);
@@ -685,11 +687,13 @@ void TRasterizer::FillRectangle(int left, int right, int top, int bottom, TSpan 
           MixRows(job.Texels, lower, weight, firstB, lastB, MixedRow_.data());
           job.Texels = MixedRow_.data();
         }
-        if (unitStep) ShadeUnitRowFor<true>(job.Texels, firstColumn, columnWeight, job, shader);
-        else ShadeRowFor<true>(Columns_, job, shader);
+        if (unitCount > 0) ShadeUnitRowFor<true>(job.Texels, firstColumn, columnWeight, job, shader);
+        job.Count = count;
+        ShadeRowFor<true>(Columns_, job, shader, unitCount);
       } else {
-        if (unitStep) ShadeUnitRowFor<false>(job.Texels, firstColumn, 0, job, shader);
-        else ShadeRowFor<false>(Columns_, job, shader);
+        if (unitCount > 0) ShadeUnitRowFor<false>(job.Texels, firstColumn, 0, job, shader);
+        job.Count = count;
+        ShadeRowFor<false>(Columns_, job, shader, unitCount);
       }
     }
     return;
