@@ -1,5 +1,6 @@
 // The real game at stage 10 with the fire key held: the sprite engine's passes over a busy
-// recorded scene, and whole headless frames per second.
+// recorded scene, and whole headless frames per second. Each repetition plays its own scene
+// up to the busy field, so no repetition measures a field an earlier one has thinned out.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -45,6 +46,11 @@ struct TStage10 {
     for (int i = 0; i < 20000 && (ScreenState != ssPlay || Form->OrlixSprite1->Count() < 70); ++i) Frame();
   }
 
+  ~TStage10() {
+    Form.reset();
+    orlix::Application() = orlix::TApplication{};
+  }
+
   void Frame() {
     orlix::TApplication& app = orlix::Application();
     const auto before = Form->FrameCounter;
@@ -53,13 +59,9 @@ struct TStage10 {
   }
 };
 
-TStage10& Scene() {
-  static TStage10 scene;
-  return scene;
-}
-
 void BM_Stage10SpritePasses(benchmark::State& state) {
-  orlix::TOrlixSprite& engine = *Scene().Form->OrlixSprite1;
+  TStage10 scene;
+  orlix::TOrlixSprite& engine = *scene.Form->OrlixSprite1;
   state.counters["sprites"] = engine.Count();
   state.counters["screen_state"] = ScreenState;
   state.counters["stage"] = Stage;
@@ -68,18 +70,20 @@ void BM_Stage10SpritePasses(benchmark::State& state) {
     engine.Collision();
     engine.Move(1.0f);
   }
+  state.counters["sprites_at_end"] = engine.Count();
 }
 
-
 void BM_Stage10HeadlessFrame(benchmark::State& state) {
-  TStage10& scene = Scene();
+  TStage10 scene;
   state.counters["sprites"] = scene.Form->OrlixSprite1->Count();
   for (auto _ : state) scene.Frame();
   state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["sprites_at_end"] = scene.Form->OrlixSprite1->Count();
 }
 
-// Fixed counts: the scene plays on while it is measured. Whole frames first, on the busy field.
+// Fixed counts: the scene plays on while it is measured. The passes alone spawn nothing, so
+// they run one second of play (120 frames), before the field has drifted away.
 BENCHMARK(BM_Stage10HeadlessFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
-BENCHMARK(BM_Stage10SpritePasses)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_Stage10SpritePasses)->Unit(benchmark::kMicrosecond)->Iterations(120);
 
 }  // namespace

@@ -155,6 +155,33 @@ TEST_F(OrlixImageListTest, TexturesArePowersOfTwoWithTheColourKeyAsZero) {
   EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(OrlixImageListTest, DataFilePicturesStayCompressedAndRebuildTheSameTexture) {
+  TPixelImage picture = Solid(20, 12, 0x80336699);
+  picture.Pixels[25] = 0xFFFF00FF;  // the colour key
+  TDataFileItem entry = Entry("keyed", Png(picture), 10, 12);
+  entry.Transparent = true;
+  entry.TransparentColor = 0x00FF00FF;
+  const std::vector<std::uint8_t> file = WriteDataFile({entry});
+  List.ImageList.LoadFromMemory(file.data(), file.size());
+  TImageListItem* item = List.Find("keyed");
+  ASSERT_NE(item, nullptr);
+  Screen.Initialize();
+  ASSERT_NE(item->Texture, nullptr);
+  // Only the file image is kept; no decoded copy stays beside the texture.
+  EXPECT_EQ(item->Picture.Data, entry.Picture.Data);
+  EXPECT_TRUE(item->Pixels.Pixels.empty());
+  const std::vector<std::uint8_t> bits = item->Texture->Bits;
+  EXPECT_EQ(item->Texture->PixelAt(5, 1), 0u);
+  EXPECT_EQ(item->Texture->PixelAt(6, 1), 0x80336699u);
+
+  List.Finalize(true);
+  List.Init();  // decodes the file image again
+  ASSERT_NE(item->Texture, nullptr);
+  EXPECT_EQ(item->Texture->Bits, bits);
+  EXPECT_EQ(item->PatternCount(), 2);
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(OrlixImageListTest, FilepathPicturesComeFromTheGameFolderAndAreNotKept) {
   fs::create_directories(Folder / "wdata");
   const TPicture onDisk = Png(Solid(12, 10, 0xFF0000FF));

@@ -174,3 +174,59 @@ TEST(SoftwareDevice, ColourKeyIsTransparentAndFourBitTexturesDraw) {
   EXPECT_EQ(At(out, 1, 0), 0xFF00FE00u);
   EXPECT_EQ(At(out, 4, 0), 0xFFFEFEFEu);
 }
+
+// The rasterizer's shortcuts (quads at the texture's own size, rows of no filter weight,
+// opaque pixels) must give the bytes the general way gives, whatever is drawn.
+TEST(SoftwareDevice, ShortcutsDrawTheSameBytesAsTheGeneralWay) {
+  // Opaque, half-transparent, keyed-out and empty texels, with the padding around them.
+  TPixelImage sheet;
+  sheet.Width = 37;
+  sheet.Height = 21;
+  std::uint32_t seed = 99;
+  for (int i = 0; i < sheet.Width * sheet.Height; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const std::uint32_t alphas[] = {0xFF, 0xFF, 0xFF, 0x80, 0x00, 0x10};
+    const std::uint32_t alpha = alphas[(seed >> 16) % 6];
+    sheet.Pixels.push_back(alpha == 0 && (seed & 1) ? 0u : (alpha << 24) | ((seed >> 5) & 0xFFFFFFu));
+  }
+  const auto draw = [&sheet](bool shortcuts, bool linear) {
+    SetSoftwareShortcuts(shortcuts);
+    TScene scene(160, 120);
+    TImageListItem* whole = scene.AddImage("sheet", sheet);
+    TImageListItem* tiles = scene.AddImage("tiles", sheet, 9, 7);
+    scene.Start();
+    SetSoftwareShortcuts(true);
+    scene.Screen.SetLinearFilter(linear);
+    std::uint32_t random = 7;
+    const auto next = [&random](int range) {
+      random = random * 1664525u + 1013904223u;
+      return int((random >> 8) % std::uint32_t(range));
+    };
+    static constexpr TColor32 kColors[] = {0xFFFFFFFF, 0x80FFFFFF, 0xFFFF8040, 0xC0C0C0C0};
+    for (int i = 0; i < 400; ++i) {
+      // Whole and fractional positions, partly off the screen, some stretched or turned. At a
+      // fraction of 1/128 the filter weight is zero.
+      static constexpr float kFractions[] = {0.0f, 0.0f, 0.0f, 0.25f, 0.5f, 0.875f, 1.0f / 128};
+      TImageDraw d;
+      d.X = float(next(200) - 30) + kFractions[next(7)];
+      d.Y = float(next(160) - 30) + kFractions[next(7)];
+      if (next(6) == 0) d.ScaleX = d.ScaleY = 1.5f;
+      if (next(8) == 0) d.Angle = float(next(360));
+      d.MirrorX = next(4) == 0;
+      d.MirrorY = next(4) == 0;
+      d.Colors = EveryCorner(kColors[next(4)]);
+      d.DrawMode = next(6);
+      d.PatternIndex = next(3) == 0 ? -1 : next(8);
+      (next(2) ? whole : tiles)->Draw(d);
+    }
+    return scene.Picture().Pixels;
+  };
+  for (bool linear : {false, true}) {
+    SCOPED_TRACE(linear ? "linear" : "point");
+    const std::vector<std::uint32_t> general = draw(false, linear);
+    const std::vector<std::uint32_t> shortcuts = draw(true, linear);
+    ASSERT_EQ(general.size(), shortcuts.size());
+    for (std::size_t i = 0; i < general.size(); ++i)
+      ASSERT_EQ(shortcuts[i], general[i]) << "pixel " << i % 160 << "," << i / 160;
+  }
+}

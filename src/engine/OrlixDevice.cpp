@@ -48,17 +48,24 @@ TTexturePtr MakeTextureFromImage(const TPixelImage& image, bool useColorKey, TCo
   texture->Height = NextPowerOfTwo(image.Height);
   texture->Format = TPixelFormat::A8R8G8B8;
   texture->Pitch = texture->Width * 4;
-  texture->Bits.assign(std::size_t(texture->Pitch) * texture->Height, 0);
+  // Each byte is written once: the picture's rows, then zero for the padding beside and below.
+  std::vector<std::uint8_t>& bits = texture->Bits;
+  bits.reserve(std::size_t(texture->Pitch) * texture->Height);
+  const std::size_t rowBytes = std::size_t(image.Width) * 4, padBytes = std::size_t(texture->Pitch) - rowBytes;
   // The key is compared opaque: a keyed pixel is exactly the key colour with full alpha.
   const std::uint32_t key = colorKey | 0xFF000000u;
   for (int y = 0; y < image.Height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(texture->Bits.data() + std::size_t(y) * texture->Pitch);
-    for (int x = 0; x < image.Width; ++x) {
-      std::uint32_t pixel = image.Pixels[std::size_t(y) * image.Width + x];
-      if (useColorKey && pixel == key) pixel = 0;
-      row[x] = pixel;
+    const std::uint32_t* source = image.Pixels.data() + std::size_t(y) * image.Width;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(source);
+    const std::size_t start = bits.size();
+    bits.insert(bits.end(), bytes, bytes + rowBytes);
+    if (useColorKey) {
+      for (int x = 0; x < image.Width; ++x)
+        if (source[x] == key) std::memset(bits.data() + start + std::size_t(x) * 4, 0, 4);
     }
+    bits.insert(bits.end(), padBytes, 0);
   }
+  bits.resize(std::size_t(texture->Pitch) * texture->Height, 0);
   return texture;
 }
 

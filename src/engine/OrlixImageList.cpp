@@ -150,12 +150,29 @@ void TImageListItem::LoadTexture(IOrlixDevice* device, TOrlixRenderer* renderer,
     ImageWidth = std::max(1, Pixels.Width);
     PatternRows = ImageHeight / TileHeight;
     PatternColumns = ImageWidth / TileWidth;
+    CollisionMask();
   }
-  // Pictures from outside files are read again when needed rather than kept in memory.
+  // Pictures from outside files are read again when needed rather than kept in memory. A
+  // picture from the data file stays in its compressed form only: a texture made again
+  // decodes it again, which is rare (textures outlive a lost device) and saves a decoded copy
+  // of every picture for the whole run.
   if (!Filepath.empty()) {
     Picture = {};
     Pixels = {};
+  } else if (!Picture.Empty()) {
+    Pixels = {};
   }
+}
+
+const TOpacityMask& TImageListItem::CollisionMask() {
+  const bool sameTexture = !MaskTexture_.owner_before(Texture) && !Texture.owner_before(MaskTexture_);
+  const bool current = Texture && sameTexture && MaskRevision_ == Texture->Revision && Mask_.Width() == ImageWidth &&
+                       Mask_.Height() == ImageHeight;
+  if (current || !Texture) return Mask_;
+  Mask_ = TOpacityMask(*Texture, ImageWidth, ImageHeight);
+  MaskTexture_ = Texture;
+  MaskRevision_ = Texture->Revision;
+  return Mask_;
 }
 
 void TImageListItem::FreeTexture(bool releaseTexture) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/OrlixDevice.h"
+#include "engine/OrlixOpacityMask.h"
 #include "engine/OrlixPicture.h"
 #include "engine/OrlixScreen.h"
 #include "engine/OrlixTypes.h"
@@ -86,7 +87,15 @@ class TImageListItem {
   // Decoded pixels of the picture, kept so that a texture can be made again without decoding.
   TPixelImage Pixels;
 
+  // Which texels of the picture the pixel collision counts as solid. Made with the texture,
+  // and again when the texture, its contents or the picture's size have changed since.
+  const TOpacityMask& CollisionMask();
+
  private:
+  TOpacityMask Mask_;
+  std::weak_ptr<TOrlixTexture> MaskTexture_;  // the texture Mask_ was read from
+  std::uint32_t MaskRevision_ = 0;
+
   // Corners go in reduced by half a pixel; the renderer adds it back on the far sides.
   void DrawQuad(float left, float top, float right, float bottom, const TImageDraw& draw);
 };

@@ -1,10 +1,12 @@
 #include "engine/OrlixSprite.h"
 
 #include <algorithm>
+#include <bit>
 #include <set>
 
 #include "engine/OrlixDevice.h"
 #include "engine/OrlixImageList.h"
+#include "engine/OrlixOpacityMask.h"
 #include "platform/Platform.h"
 
 namespace orlix {
@@ -159,28 +161,29 @@ void TSprite::Collision(TSprite* other) {
 
 namespace {
 
-// Where a sprite's scan starts inside its texture and which way it walks.
+// Where a sprite's scan starts inside its picture and which way it walks. The first texel
+// read lies one column and one row in from the overlap's corner (mirrored: the mirror image
+// of that), as the engine has always scanned.
 struct TScanStart {
-  std::int32_t Column, Row, ColumnStep, RowStep;
+  std::int32_t Column, Row, RowStep;
+  bool Mirrored;
 };
 
 TScanStart ScanStart(const TSprite& s, const TRect& r) {
   const std::int32_t w = s.BoundsRect.Width(), h = s.BoundsRect.Height();
   const std::int32_t dx = r.Left - s.BoundsRect.Left, dy = r.Top - s.BoundsRect.Top;
   TScanStart start;
-  start.Column = s.MirrorX ? w - dx - 1 : dx + 1;
-  start.ColumnStep = s.MirrorX ? -1 : 1;
-  start.Row = s.MirrorY ? h - dy - 1 : dy + 1;
+  start.Column = (s.MirrorX ? w - dx - 1 : dx + 1) + s.PatternLeft;
+  start.Row = (s.MirrorY ? h - dy - 1 : dy + 1) + s.PatternTop;
   start.RowStep = s.MirrorY ? -1 : 1;
-  start.Column += s.PatternLeft;
-  start.Row += s.PatternTop;
+  start.Mirrored = s.MirrorX;
   return start;
 }
 
-// A texel outside the picture counts as empty.
-std::uint32_t Texel(const TImageListItem& image, std::int32_t column, std::int32_t row) {
-  if (column < 0 || row < 0 || column >= image.ImageWidth || row >= image.ImageHeight) return 0;
-  return image.Texture->PixelAt(column, row);
+// 64 texels of the sprite's scan row from scan step `step` on: bit i is step + i.
+std::uint64_t ScanRun(const TOpacityMask& mask, const TScanStart& start, std::int32_t row, std::int32_t step) {
+  if (!start.Mirrored) return mask.Run(start.Column + step, row, false);
+  return mask.Run(mask.Width() - 1 - start.Column + step, row, true);
 }
 
 }  // namespace
@@ -189,24 +192,23 @@ bool TSprite::PixelContact(TSprite* other, const TRect& r, std::int32_t& x, std:
   hasPoint = false;
   if (!PixelCheck || !other->PixelCheck) return false;
   if (!Image || !other->Image || !Image->Texture || !other->Image->Texture) return false;
-  const TOrlixTexture& a = *Image->Texture;
-  const TOrlixTexture& b = *other->Image->Texture;
-  if (a.Format != b.Format) return true;  // a contact, but no position to report
-  TScanStart sa = ScanStart(*this, r), sb = ScanStart(*other, r);
-  const std::int32_t rowA0 = sa.Row, rowB0 = sb.Row;
-  for (std::int32_t py = r.Top; py <= r.Bottom - 2; ++py) {
-    std::int32_t columnA = sa.Column, columnB = sb.Column;
-    const std::int32_t rowA = rowA0 + (py - r.Top) * sa.RowStep;
-    const std::int32_t rowB = rowB0 + (py - r.Top) * sb.RowStep;
-    for (std::int32_t px = r.Left; px <= r.Right - 2; ++px) {
-      if (Texel(*Image, columnA, rowA) != 0 && Texel(*other->Image, columnB, rowB) != 0) {
-        x = px;
-        y = py;
-        hasPoint = true;
-        return true;
-      }
-      columnA += sa.ColumnStep;
-      columnB += sb.ColumnStep;
+  if (Image->Texture->Format != other->Image->Texture->Format) return true;  // a contact, but no position
+  const TOpacityMask& maskA = Image->CollisionMask();
+  const TOpacityMask& maskB = other->Image->CollisionMask();
+  const TScanStart sa = ScanStart(*this, r), sb = ScanStart(*other, r);
+  // The overlap's last row and column are not scanned.
+  const std::int32_t columns = r.Width() - 1, rows = r.Height() - 1;
+  for (std::int32_t i = 0; i < rows; ++i) {
+    const std::int32_t rowA = sa.Row + i * sa.RowStep, rowB = sb.Row + i * sb.RowStep;
+    if (rowA < 0 || rowA >= maskA.Height() || rowB < 0 || rowB >= maskB.Height()) continue;
+    for (std::int32_t step = 0; step < columns; step += 64) {
+      std::uint64_t both = ScanRun(maskA, sa, rowA, step) & ScanRun(maskB, sb, rowB, step);
+      if (columns - step < 64) both &= (std::uint64_t(1) << (columns - step)) - 1;
+      if (both == 0) continue;
+      x = r.Left + step + std::countr_zero(both);
+      y = r.Top + i;
+      hasPoint = true;
+      return true;
     }
   }
   return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -287,6 +288,11 @@ inline bool AllZero(__m128i texels) {
   return _mm_movemask_epi8(_mm_cmpeq_epi32(texels, _mm_setzero_si128())) == 0xFFFF;
 }
 
+// Alpha words (spread over all four channel words of both pixels) all 255.
+inline bool AllOpaque(__m128i alpha) {
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(alpha, _mm_set1_epi16(255))) == 0xFFFF;
+}
+
 // Three common modes are worked directly; the others through their two factors.
 enum class TPairBlend { Alpha, Add, AddAlpha, Generic };
 
@@ -296,10 +302,12 @@ struct TPairShader {
   bool Modulate = false;
   __m128i Color = _mm_setzero_si128();  // the diffuse colour as channel words, twice
   bool SkipZero = false;
+  bool CopyOpaque = false;  // opaque pixels in draw mode 0 skip the blend
 };
 
-TPairShader MakePairShader(TBlend source, TBlend destination, TColor32 color) {
+TPairShader MakePairShader(TBlend source, TBlend destination, TColor32 color, bool shortcuts) {
   TPairShader shader;
+  shader.CopyOpaque = shortcuts;
   shader.Source = source;
   shader.Destination = destination;
   if (source == TBlend::SrcAlpha && destination == TBlend::InvSrcAlpha) shader.Blend = TPairBlend::Alpha;
@@ -342,6 +350,13 @@ inline void FinishPair(__m128i texels, const TPairShader& shader, std::uint32_t*
   const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(texels, 0xFF), 0xFF);
   __m128i result;
   if constexpr (Blend == TPairBlend::Alpha) {
+    // Full alpha gives the source itself (x * 255 / 255 rounds back to x): no blend to work.
+    if (shader.CopyOpaque && AllOpaque(alpha)) {
+      const __m128i opaque = _mm_packus_epi16(texels, zero);
+      if constexpr (Single) out[0] = std::uint32_t(_mm_cvtsi128_si32(opaque)) | 0xFF000000u;
+      else _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_or_si128(opaque, _mm_set1_epi32(int(0xFF000000u))));
+      return;
+    }
     const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
     const __m128i sum =
         _mm_add_epi16(_mm_mullo_epi16(texels, alpha), _mm_mullo_epi16(_mm_unpacklo_epi8(target, zero), inverse));
@@ -410,12 +425,56 @@ inline void ShadeRowPair(const TColumns& columns, const TRowJob& job, const TPai
   FinishPair<Blend, Single>(texels, shader, job.Target + i);
 }
 
-// One row of an axis-aligned quad: columns from the quad's table.
+// One row of an axis-aligned quad from pixel `from` on: columns from the quad's table.
 template <bool Linear, TPairBlend Blend>
-void ShadeRow(const TColumns& columns, const TRowJob& job, const TPairShader& shader) {
-  int i = 0;
+void ShadeRow(const TColumns& columns, const TRowJob& job, const TPairShader& shader, int from) {
+  int i = from;
   for (; i + 1 < job.Count; i += 2) ShadeRowPair<Linear, Blend, false>(columns, job, shader, i);
   if (i < job.Count) ShadeRowPair<Linear, Blend, true>(columns, job, shader, i);
+}
+
+// A row of a quad drawn at its texture's own size (one texel per pixel): pixel i reads column
+// first + i (and first + i + 1 when filtering), all with the same weight, so the texels are
+// read straight from the row with no column table. The sums are ShadeRowPair's.
+template <bool Linear, TPairBlend Blend>
+void ShadeUnitRow(const std::uint32_t* texels, int first, int weight, const TRowJob& job, const TPairShader& shader) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i left = _mm_set1_epi16(short(256 - weight)), right = _mm_set1_epi16(short(weight));
+  const std::uint32_t* row = texels + first;
+  int i = 0;
+  for (; i + 1 < job.Count; i += 2) {
+    __m128i texelPair;
+    if constexpr (Linear) {
+      const __m128i here = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i));
+      const __m128i next = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i + 1));
+      if (shader.SkipZero && AllZero(_mm_unpacklo_epi64(here, next))) continue;
+      texelPair = LerpRows(_mm_unpacklo_epi8(here, zero), _mm_unpacklo_epi8(next, zero), left, right);
+    } else {
+      const __m128i here = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i));
+      if (shader.SkipZero && AllZero(_mm_unpacklo_epi64(here, zero))) continue;
+      texelPair = _mm_unpacklo_epi8(here, zero);
+    }
+    FinishPair<Blend, false>(texelPair, shader, job.Target + i);
+  }
+  if (i < job.Count) {
+    const __m128i here = _mm_cvtsi32_si128(int(row[i]));
+    const __m128i next = Linear ? _mm_cvtsi32_si128(int(row[i + 1])) : zero;
+    if (shader.SkipZero && AllZero(_mm_unpacklo_epi64(here, next))) return;
+    const __m128i texel = Linear ? LerpRows(_mm_unpacklo_epi8(here, zero), _mm_unpacklo_epi8(next, zero), left, right)
+                                 : _mm_unpacklo_epi8(here, zero);
+    FinishPair<Blend, true>(texel, shader, job.Target + i);
+  }
+}
+
+template <bool Linear>
+void ShadeUnitRowFor(const std::uint32_t* texels, int first, int weight, const TRowJob& job,
+                     const TPairShader& shader) {
+  switch (shader.Blend) {
+    case TPairBlend::Alpha: ShadeUnitRow<Linear, TPairBlend::Alpha>(texels, first, weight, job, shader); break;
+    case TPairBlend::Add: ShadeUnitRow<Linear, TPairBlend::Add>(texels, first, weight, job, shader); break;
+    case TPairBlend::AddAlpha: ShadeUnitRow<Linear, TPairBlend::AddAlpha>(texels, first, weight, job, shader); break;
+    case TPairBlend::Generic: ShadeUnitRow<Linear, TPairBlend::Generic>(texels, first, weight, job, shader); break;
+  }
 }
 
 // Pixels i and i + 1 of a span of a turned or stretched triangle, whose texture coordinates
@@ -464,12 +523,12 @@ void ShadeSlantedSpan(const TTexView& tex, const TSpan& span, int count, std::ui
 }
 
 template <bool Linear>
-void ShadeRowFor(const TColumns& columns, const TRowJob& job, const TPairShader& shader) {
+void ShadeRowFor(const TColumns& columns, const TRowJob& job, const TPairShader& shader, int from) {
   switch (shader.Blend) {
-    case TPairBlend::Alpha: ShadeRow<Linear, TPairBlend::Alpha>(columns, job, shader); break;
-    case TPairBlend::Add: ShadeRow<Linear, TPairBlend::Add>(columns, job, shader); break;
-    case TPairBlend::AddAlpha: ShadeRow<Linear, TPairBlend::AddAlpha>(columns, job, shader); break;
-    case TPairBlend::Generic: ShadeRow<Linear, TPairBlend::Generic>(columns, job, shader); break;
+    case TPairBlend::Alpha: ShadeRow<Linear, TPairBlend::Alpha>(columns, job, shader, from); break;
+    case TPairBlend::Add: ShadeRow<Linear, TPairBlend::Add>(columns, job, shader, from); break;
+    case TPairBlend::AddAlpha: ShadeRow<Linear, TPairBlend::AddAlpha>(columns, job, shader, from); break;
+    case TPairBlend::Generic: ShadeRow<Linear, TPairBlend::Generic>(columns, job, shader, from); break;
   }
 }
 
@@ -518,6 +577,7 @@ class TRasterizer {
   TTexView Texture;
   bool Linear = false;
   TBlend SrcBlend = TBlend::SrcAlpha, DestBlend = TBlend::InvSrcAlpha;
+  bool Shortcuts = true;
 
   void DrawQuad(const TVtx v[4]);
   void DrawTriangle(const TVtx& a, const TVtx& b, const TVtx& c);
@@ -535,7 +595,7 @@ void TRasterizer::ShadeSpan(int x, int y, int count, const TSpan& span) {
   if (count <= 0) return;
 #if defined(__SSE2__)
   if (Texture.Texels && span.ConstantColor) {
-    const TPairShader shader = MakePairShader(SrcBlend, DestBlend, span.Color);
+    const TPairShader shader = MakePairShader(SrcBlend, DestBlend, span.Color, Shortcuts);
     std::uint32_t* target = Target + std::size_t(y) * Width + x;
     if (Linear) ShadeSlantedSpanFor<true>(Texture, span, count, target, shader);
     else ShadeSlantedSpanFor<false>(Texture, span, count, target, shader);
@@ -588,7 +648,7 @@ void TRasterizer::FillRectangle(int left, int right, int top, int bottom, TSpan 
 #if defined(__SSE2__)
   if (Texture.Texels) {
     BuildColumns(Texture, span.U, span.DU, count, Columns_);
-    const TPairShader shader = MakePairShader(SrcBlend, DestBlend, span.Color);
+    const TPairShader shader = MakePairShader(SrcBlend, DestBlend, span.Color, Shortcuts);
     // The texture columns the quad reads, as unwrapped texel numbers, then as one or two
     // stretches of the texture row.
     const std::int64_t uLast = span.U + std::int64_t(count - 1) * span.DU;
@@ -604,6 +664,12 @@ void TRasterizer::FillRectangle(int left, int right, int top, int bottom, TSpan 
       }
     }
     if (Linear && MixedRow_.size() < std::size_t(Texture.Width)) MixedRow_.resize(std::size_t(Texture.Width));
+    // A quad at the texture's own size reads consecutive columns with one weight; it takes
+    // them straight from the row up to the texture's right edge (with filtering, up to the
+    // pixel whose right-hand texel would wrap round), the rest through the column table.
+    const int firstColumn = int((span.U >> 32) & maskU), columnWeight = int((span.U >> 24) & 0xFF);
+    const bool unitStep = Shortcuts && span.DU == std::int64_t(1) << 32;
+    const int unitCount = unitStep ? std::clamp(Texture.Width - firstColumn - (Linear ? 1 : 0), 0, count) : 0;
     const std::int64_t maskV = Texture.Height - 1;
     for (int y = top; y < bottom; ++y) {
       const std::int64_t v = ToFixed(v0 + (y + kSampleOffset - y0) * dv);
@@ -611,16 +677,23 @@ void TRasterizer::FillRectangle(int left, int right, int top, int bottom, TSpan 
       TRowJob job;
       job.Texels = Texture.Texels + row * Texture.Width;
       job.Target = Target + std::size_t(y) * Width + left;
-      job.Count = count;
+      job.Count = unitCount;
       if (Linear) {
-        const std::uint32_t* lower = Texture.Texels + ((row + 1) & maskV) * Texture.Width;
+        // A row weight of zero takes the upper row as it is.
         const int weight = int((v >> 24) & 0xFF);
-        MixRows(job.Texels, lower, weight, firstA, lastA, MixedRow_.data());
-        MixRows(job.Texels, lower, weight, firstB, lastB, MixedRow_.data());
-        job.Texels = MixedRow_.data();
-        ShadeRowFor<true>(Columns_, job, shader);
+        if (weight != 0 || !Shortcuts) {
+          const std::uint32_t* lower = Texture.Texels + ((row + 1) & maskV) * Texture.Width;
+          MixRows(job.Texels, lower, weight, firstA, lastA, MixedRow_.data());
+          MixRows(job.Texels, lower, weight, firstB, lastB, MixedRow_.data());
+          job.Texels = MixedRow_.data();
+        }
+        if (unitCount > 0) ShadeUnitRowFor<true>(job.Texels, firstColumn, columnWeight, job, shader);
+        job.Count = count;
+        ShadeRowFor<true>(Columns_, job, shader, unitCount);
       } else {
-        ShadeRowFor<false>(Columns_, job, shader);
+        if (unitCount > 0) ShadeUnitRowFor<false>(job.Texels, firstColumn, 0, job, shader);
+        job.Count = count;
+        ShadeRowFor<false>(Columns_, job, shader, unitCount);
       }
     }
     return;
@@ -691,7 +764,10 @@ void TRasterizer::DrawTriangle(const TVtx& a, const TVtx& b, const TVtx& c) {
 
 class TSoftwareDevice final : public TOrlixDeviceBase {
  public:
-  TSoftwareDevice(const TPresentParameters& params, SDL_Window* window) : Window_(window) { Resize(params); }
+  TSoftwareDevice(const TPresentParameters& params, SDL_Window* window, bool shortcuts) : Window_(window) {
+    Rasterizer_.Shortcuts = shortcuts;
+    Resize(params);
+  }
 
   TDeviceType Type() const override { return TDeviceType::Reference; }
   void Clear(TColor32 color, bool) override { std::fill(BackBuffer_.begin(), BackBuffer_.end(), color | 0xFF000000u); }
@@ -788,8 +864,18 @@ void TSoftwareDevice::Present() {
 
 }  // namespace
 
+namespace {
+bool ShortcutsFromEnvironment() {
+  const char* value = std::getenv("QUENRAX_SOFTWARE_SHORTCUTS");
+  return !value || std::strcmp(value, "0") != 0;
+}
+bool NewDevicesTakeShortcuts = ShortcutsFromEnvironment();
+}  // namespace
+
+void SetSoftwareShortcuts(bool on) { NewDevicesTakeShortcuts = on; }
+
 std::unique_ptr<IOrlixDevice> CreateSoftwareDevice(const TPresentParameters& params, SDL_Window* window) {
-  return std::make_unique<TSoftwareDevice>(params, window);
+  return std::make_unique<TSoftwareDevice>(params, window, NewDevicesTakeShortcuts);
 }
 
 }  // namespace orlix
