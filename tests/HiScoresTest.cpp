@@ -59,11 +59,11 @@ TEST_F(HiScoreInsert, InsertsAndMovesTheRestDown) {
     ASSERT_EQ(InsertHiScore(table, "New", c.score), c.index) << c.score;
     for (int i = 0; i < 10; ++i) {
       EXPECT_EQ(table[i].Place, before[i].Place);
-      const THiScoreEntry& expected = i < c.index ? before[i] : before[i - 1];
       if (i == c.index) {
         EXPECT_EQ(table[i].Name, "New");
         EXPECT_EQ(table[i].Points, std::to_string(c.score));
       } else {
+        const THiScoreEntry& expected = i < c.index ? before[i] : before[i - 1];
         EXPECT_EQ(table[i].Name, expected.Name) << c.score << " row " << i;
         EXPECT_EQ(table[i].Points, expected.Points) << c.score << " row " << i;
       }

@@ -21,9 +21,13 @@ bool IsHttpUrl(const std::string& url) {
 }  // namespace
 
 TOnlineSettings LoadOnlineSettings(const std::filesystem::path& configFolder) {
-  TOnlineSettings settings;
   std::string text;
   platform::ReadSmallFile(configFolder / "online.cfg", kMaxOnlineConfigBytes, text);
+  return ParseOnlineSettings(text);
+}
+
+TOnlineSettings ParseOnlineSettings(const std::string& text) {
+  TOnlineSettings settings;
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {

@@ -17,6 +17,8 @@ struct TOnlineSettings {
   std::string Key;
 };
 TOnlineSettings LoadOnlineSettings(const std::filesystem::path& configFolder);
+// The same from the file's text.
+TOnlineSettings ParseOnlineSettings(const std::string& text);
 
 // The field between the fourth and fifth "|" of the version reply; empty when there are fewer.
 std::string TokenFromReply(const std::string& reply);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "online/TextCodec.h"
@@ -26,14 +27,10 @@ std::string PadRight(std::string text, std::size_t length) {
   return text;
 }
 
-// The first 25 lines of the file, missing ones empty; false when the file cannot be read.
-bool ReadLines(const std::filesystem::path& path, std::array<std::string, LineCount>& lines) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > MaxConfigBytes) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+using TConfigLines = std::array<std::string, LineCount>;
+
+// The first 25 lines of a stream, missing ones empty; false when the stream fails.
+bool ReadLines(std::istream& in, TConfigLines& lines) {
   for (std::string& line : lines) {
     if (!std::getline(in, line)) {
       if (in.bad()) return false;
@@ -43,6 +40,17 @@ bool ReadLines(const std::filesystem::path& path, std::array<std::string, LineCo
   return !in.bad();
 }
 
+// The same from a file; false when it cannot be read.
+bool ReadFileLines(const std::filesystem::path& path, TConfigLines& lines) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > MaxConfigBytes) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  return ReadLines(in, lines);
+}
+
 std::string ReadField(const std::string& line) { return UnpadName(DecodeText(line)); }
 
 std::string ReadName(const std::string& line) { return ReadField(line).substr(0, NameFieldLength); }
@@ -50,6 +58,25 @@ std::string ReadName(const std::string& line) { return ReadField(line).substr(0,
 void ReadTableName(const std::string& line, std::string& name) {
   std::string text = ReadName(line);
   if (!text.empty()) name = std::move(text);
+}
+
+// The options and the table over `defaults`, as LoadConfig describes.
+TConfigData ConfigFromLines(const TConfigLines& lines, const TConfigData& defaults) {
+  TConfigData data = defaults;
+  const std::string screenMode = ReadField(lines[0]);
+  if (screenMode == "false") data.FullScreen = false;
+  if (screenMode == "true") data.FullScreen = true;
+  if (DecodeText(lines[1]) == "false") data.MusicOn = false;
+  if (DecodeText(lines[2]) == "false") data.SoundOn = false;
+  data.PlayerName = ReadName(lines[3]);
+  data.HiScoreName = ReadName(lines[4]);
+  for (std::size_t k = 0; k < data.HiScores.size(); ++k) {
+    THiScoreEntry& entry = data.HiScores[k];
+    ReadTableName(lines[5 + 2 * k], entry.Name);
+    const std::string points = ReadField(lines[6 + 2 * k]);
+    if (ParsePoints(points)) entry.Points = points;
+  }
+  return data;
 }
 
 // A file that exists but cannot be read is moved out of the way rather than overwritten.
@@ -118,27 +145,19 @@ std::string UnpadName(const std::string& name) {
 TConfigData LoadConfig(const std::filesystem::path& path, const TConfigData& defaults) {
   std::error_code ignored;
   std::filesystem::remove(path.string() + ".tmp", ignored);
-  std::array<std::string, LineCount> lines;
-  if (!ReadLines(path, lines)) {
+  TConfigLines lines;
+  if (!ReadFileLines(path, lines)) {
     SetAsideUnreadable(path);
     return defaults;
   }
+  return ConfigFromLines(lines, defaults);
+}
 
-  TConfigData data = defaults;
-  const std::string screenMode = ReadField(lines[0]);
-  if (screenMode == "false") data.FullScreen = false;
-  if (screenMode == "true") data.FullScreen = true;
-  if (DecodeText(lines[1]) == "false") data.MusicOn = false;
-  if (DecodeText(lines[2]) == "false") data.SoundOn = false;
-  data.PlayerName = ReadName(lines[3]);
-  data.HiScoreName = ReadName(lines[4]);
-  for (std::size_t k = 0; k < data.HiScores.size(); ++k) {
-    THiScoreEntry& entry = data.HiScores[k];
-    ReadTableName(lines[5 + 2 * k], entry.Name);
-    const std::string points = ReadField(lines[6 + 2 * k]);
-    if (ParsePoints(points)) entry.Points = points;
-  }
-  return data;
+TConfigData ParseConfig(const std::string& text, const TConfigData& defaults) {
+  std::istringstream in(text);
+  TConfigLines lines;
+  ReadLines(in, lines);
+  return ConfigFromLines(lines, defaults);
 }
 
 bool SaveConfig(const std::filesystem::path& path, const TConfigData& data, std::string& error) {

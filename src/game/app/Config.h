@@ -49,6 +49,8 @@ std::string UnpadName(const std::string& name);
 //   and a Points only when it is a decimal integer within int32 (see ParsePoints); otherwise
 //   that field keeps its default. Place always comes from `defaults`.
 TConfigData LoadConfig(const std::filesystem::path& path, const TConfigData& defaults);
+// The same reading of a file's text already in memory (no size limit, nothing set aside).
+TConfigData ParseConfig(const std::string& text, const TConfigData& defaults);
 
 // Writes the 25 lines to "<path>.tmp" in the same folder, flushes it to disk and renames it
 // over `path`, so a crash or a failed write never leaves a half-written Config.cfg. Names and
