@@ -14,20 +14,15 @@
 #include "game/app/Autopilot.h"
 #include "game/app/Config.h"
 #include "game/player/Player.h"
+#include "TestFiles.h"
 
 namespace fs = std::filesystem;
 using namespace quenrax;
+using namespace quenrax::test;
 
 namespace {
 
 const fs::path kBinary = fs::path(QUENRAX_BINARY_DIR) / "quenrax";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // One dump block: its key=value lines.
 struct TBlock {
@@ -88,10 +83,10 @@ struct TRun {
     }
     command << " 2>" << (Folder / "stderr.txt");
     const int status = std::system(command.str().c_str());
-    dump = ReadFile(Folder / "dump.txt");
+    dump = ReadText(Folder / "dump.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string Errors() const { return ReadFile(Folder / "stderr.txt"); }
+  std::string Errors() const { return ReadText(Folder / "stderr.txt"); }
 };
 
 }  // namespace
@@ -164,7 +159,7 @@ TEST(AttractMode, StartsAfterAnIdleMinuteAndAnyPressEndsItLeavingNothing) {
   std::string dump;
   ASSERT_EQ(plain.Go("", 20000, 5, 0, dump, "wait state main_menu timeout 400\n" + toOptionsAndApply), 0)
       << plain.Errors();
-  const std::string applied = ReadFile(plain.Config());
+  const std::string applied = ReadText(plain.Config());
 
   struct TCase {
     const char* Name;
@@ -179,7 +174,7 @@ TEST(AttractMode, StartsAfterAnIdleMinuteAndAnyPressEndsItLeavingNothing) {
   for (const TCase& c : cases) {
     TRun run(std::string("demo-") + c.Name);
     WriteOwnConfig(run.Config());
-    const std::string before = ReadFile(run.Config());
+    const std::string before = ReadText(run.Config());
     // In play for a while, then the press; at once the menu is back, and stays.
     const std::string script = "wait state play timeout " + std::to_string(kDemoStart + 1500) + "\n+300 " +
                                c.Press + "wait state main_menu timeout 3\n" +
@@ -202,7 +197,7 @@ TEST(AttractMode, StartsAfterAnIdleMinuteAndAnyPressEndsItLeavingNothing) {
     EXPECT_EQ(end.Value("screen_state_name"), "main_menu") << c.Name;
     EXPECT_FALSE(end.Demo()) << c.Name;
     EXPECT_EQ(end.Number("score"), 0) << c.Name;
-    EXPECT_EQ(ReadFile(run.Config()), c.ApplyOptions ? applied : before) << c.Name;
+    EXPECT_EQ(ReadText(run.Config()), c.ApplyOptions ? applied : before) << c.Name;
   }
 }
 

@@ -9,18 +9,13 @@
 
 #include "game/app/Config.h"
 #include "online/TextCodec.h"
+#include "TestFiles.h"
 
 using namespace quenrax;
+using namespace quenrax::test;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -79,10 +74,10 @@ TEST_F(ConfigFile, WritesTheTwentyFiveLinesOfTheDefaults) {
     expected.push_back("Anonymous%");
     expected.push_back(PadName(std::to_string(1100 - 100 * n)));
   }
-  EXPECT_EQ(ReadFile(file), EncodedLines(expected));
+  EXPECT_EQ(ReadText(file), EncodedLines(expected));
   EXPECT_FALSE(fs::exists(dir / "Config.cfg.tmp"));
 
-  const std::string text = ReadFile(file);
+  const std::string text = ReadText(file);
   EXPECT_EQ(text.find("\r\n"), 16u);                     // line 1
   EXPECT_EQ(text.compare(18, 9, std::string(EncodeText("true")) + "\r\n"), 0);  // line 2
 }
@@ -216,10 +211,10 @@ TEST_F(ConfigFile, OversizedFileReadsLikeAnUnreadableOneAndIsKeptAside) {
   WriteFile(file, big);
   EXPECT_EQ(LoadConfig(file, NamedDefaults()), NamedDefaults());
   EXPECT_FALSE(fs::exists(file));
-  EXPECT_EQ(ReadFile(dir / "Config.cfg.bad"), big);
+  EXPECT_EQ(ReadText(dir / "Config.cfg.bad"), big);
   std::string error;
   ASSERT_TRUE(SaveConfig(file, TConfigData{}, error)) << error;
-  EXPECT_EQ(ReadFile(dir / "Config.cfg.bad"), big);
+  EXPECT_EQ(ReadText(dir / "Config.cfg.bad"), big);
 }
 
 // Over-long names (the fields take 12 characters) are cut on reading, so they cannot grow the
@@ -246,7 +241,7 @@ TEST_F(ConfigFile, FailedSaveKeepsTheOldFile) {
   fs::create_directory(dir / "Config.cfg.tmp");  // the temporary file cannot be created
   EXPECT_FALSE(SaveConfig(file, data, error));
   EXPECT_NE(error.find("Config.cfg.tmp"), std::string::npos) << error;
-  EXPECT_EQ(ReadFile(file), old);
+  EXPECT_EQ(ReadText(file), old);
   fs::remove(dir / "Config.cfg.tmp");
 
   error.clear();
@@ -273,5 +268,5 @@ TEST_F(ConfigFile, SaveIntoAReadOnlyFolderFails) {
   EXPECT_FALSE(SaveConfig(file, TConfigData{}, error));
   fs::permissions(dir, fs::perms::owner_all);
   EXPECT_FALSE(error.empty());
-  EXPECT_EQ(ReadFile(file), old);
+  EXPECT_EQ(ReadText(file), old);
 }

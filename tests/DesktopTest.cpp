@@ -16,20 +16,15 @@
 #include <vector>
 
 #include "engine/OrlixPicture.h"
+#include "TestFiles.h"
 
 namespace fs = std::filesystem;
+using namespace quenrax::test;
 
 namespace {
 
 const fs::path kBuild = QUENRAX_BINARY_DIR;
 const fs::path kBinary = kBuild / "quenrax";
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 bool LoadPng(const fs::path& path, orlix::TPixelImage& image) {
   const std::string bytes = ReadText(path);
@@ -46,16 +41,6 @@ fs::path WorkFolder(const std::string& name) {
   fs::remove_all(work);
   fs::create_directories(work / "config");
   return work;
-}
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    ::pclose(pipe);
-  }
-  return out;
 }
 
 bool OnPath(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null").c_str()) == 0; }

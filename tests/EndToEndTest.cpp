@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "game/app/Config.h"
+#include "TestFiles.h"
 
 namespace fs = std::filesystem;
 using namespace quenrax;
+using namespace quenrax::test;
 
 namespace {
 
@@ -53,13 +55,6 @@ TScriptHeader ReadHeader(const fs::path& script) {
     else if (value("expect-config", v)) header.ExpectConfig.push_back(v);
   }
   return header;
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Runs the game on a script; returns the exit code and fills the final dump.

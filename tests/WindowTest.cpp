@@ -16,20 +16,15 @@
 #include <vector>
 
 #include "game/app/Config.h"
+#include "TestFiles.h"
 
 namespace fs = std::filesystem;
 using namespace quenrax;
+using namespace quenrax::test;
 
 namespace {
 
 const fs::path kBinary = fs::path(QUENRAX_BINARY_DIR) / "quenrax";
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string FirstLine(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -112,16 +107,6 @@ namespace {
 
 bool OnPath(const char* program) {
   return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    ::pclose(pipe);
-  }
-  return out;
 }
 
 pid_t Spawn(const std::vector<std::string>& args, const fs::path& log, const std::string& display = "") {
