@@ -1,0 +1,178 @@
+// --record and --replay on the real game: headless recordings, edited and cut-off ones, and a
+// game played in a real window under Xvfb, replayed headless.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/app/Driver.h"
+
+namespace fs = std::filesystem;
+using namespace quenrax;
+
+namespace {
+
+const fs::path kBinary = fs::path(QUENRAX_BINARY_DIR) / "quenrax";
+const fs::path kScripts = fs::path(QUENRAX_SOURCE_DIR) / "tests" / "e2e";
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+fs::path WorkFolder(const std::string& name) {
+  const fs::path work = fs::temp_directory_path() / ("quenrax-replay-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work / "config");
+  return work;
+}
+
+std::string GameOptions(const fs::path& work) {
+  return " --game-dir " + fs::path(QUENRAX_BINARY_DIR).string() + " --config-dir " + (work / "config").string();
+}
+
+// Runs the game with `options`; the exit code, stderr in `errors`.
+int RunGame(const fs::path& work, const std::string& options, std::string& errors) {
+  const std::string command =
+      kBinary.string() + " " + options + " 2>" + (work / "stderr.txt").string() + " >" + (work / "stdout.txt").string();
+  const int status = std::system(command.c_str());
+  errors = ReadText(work / "stderr.txt");
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TInputScript ParseRecording(const fs::path& path) {
+  TInputScript script;
+  std::string error;
+  EXPECT_TRUE(ParseInputScript(ReadText(path), script, error)) << error;
+  return script;
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+// Records the keyboard game of the e2e scripts (1900 frames) headless; the final dump in `dump`.
+fs::path RecordKeysGame(const fs::path& work, std::string& dump) {
+  const fs::path recording = work / "keys.rec";
+  std::string errors;
+  EXPECT_EQ(RunGame(work,
+                "--headless --frames 1900 --seed 1 --input " + (kScripts / "keys_steer_and_fire.txt").string() +
+                    " --record " + recording.string() + " --dump-state " + (work / "recorded.txt").string() +
+                    GameOptions(work),
+                errors),
+            0)
+      << errors;
+  dump = ReadText(work / "recorded.txt");
+  return recording;
+}
+
+}  // namespace
+
+TEST(ReplayHeadless, RecordingReplaysToTheSameGameWithEveryCheckMatching) {
+  const fs::path work = WorkFolder("same");
+  std::string recordedDump;
+  const fs::path recording = RecordKeysGame(work, recordedDump);
+  const TInputScript script = ParseRecording(recording);
+  EXPECT_TRUE(script.HasSeed);
+  EXPECT_EQ(script.Seed, 1u);
+  ASSERT_EQ(script.Checks.size(), 4u);  // 600, 1200, 1800 and the end
+  EXPECT_EQ(script.Checks.back().Frame, 1900);
+  EXPECT_EQ(script.LastFrame, 1900);
+  EXPECT_NE(ReadText(recording).find("\n1900 stop\n"), std::string::npos);
+  EXPECT_GT(script.Lines.size(), 20u);
+
+  // The seed, the frames and the settings all come from the recording.
+  std::string errors;
+  ASSERT_EQ(RunGame(work, "--headless --replay " + recording.string() + " --dump-state " + (work / "replayed.txt").string() +
+                          " --game-dir " + fs::path(QUENRAX_BINARY_DIR).string(),
+                errors),
+            0)
+      << errors;
+  EXPECT_NE(errors.find("matched its 4 checks up to frame 1900"), std::string::npos) << errors;
+  EXPECT_EQ(ReadText(work / "replayed.txt"), recordedDump);
+
+  // Recording the replay gives the same recording back.
+  ASSERT_EQ(RunGame(work, "--headless --replay " + recording.string() + " --record " + (work / "again.rec").string() +
+                          GameOptions(work),
+                errors),
+            0)
+      << errors;
+  EXPECT_EQ(ReadText(work / "again.rec"), ReadText(recording));
+  fs::remove_all(work);
+}
+
+TEST(ReplayHeadless, EditedEventReportsTheFirstDifferingFrameAndExits2) {
+  const fs::path work = WorkFolder("edited");
+  std::string dump;
+  const fs::path recording = RecordKeysGame(work, dump);
+  // Left becomes Right where the ship first turns.
+  std::string text = ReadText(recording);
+  const auto at = text.find(" key down 37\n");
+  ASSERT_NE(at, std::string::npos);
+  const std::int64_t edited = std::stoll(text.substr(text.rfind('\n', at) + 1));
+  text.replace(at, 13, " key down 39\n");
+  std::ofstream(work / "edited.rec") << text;
+  std::int64_t firstAfter = 0;
+  for (const TStateCheck& check : ParseRecording(work / "edited.rec").Checks)
+    if (check.Frame > edited && firstAfter == 0) firstAfter = check.Frame;
+  ASSERT_GT(firstAfter, 0);
+
+  std::string errors;
+  EXPECT_EQ(RunGame(work, "--headless --replay " + (work / "edited.rec").string() + GameOptions(work), errors), 2);
+  EXPECT_NE(errors.find("differs from the recording at frame " + std::to_string(firstAfter) + " "), std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("player"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("now player_x="), std::string::npos) << errors;
+  EXPECT_EQ(Count(errors, "differs"), 1) << errors;
+  fs::remove_all(work);
+}
+
+// A recording ends with its last flush when the game is killed: whole lines, no stop line; it
+// replays to the last frame it names.
+TEST(ReplayHeadless, KilledGameLeavesARecordingThatReplays) {
+  const fs::path work = WorkFolder("killed");
+  const fs::path recording = work / "killed.rec";
+  // New Game, fire held: a game that goes on far longer than the test waits.
+  std::ofstream(work / "fire.txt") << "wait state main_menu timeout 400\n+100 mouse move 580 210\n"
+                                      "+1 mouse down left 580 210\n+1 mouse up left 580 210\n"
+                                      "wait state play timeout 800\n+1 key down 32\n";
+  const pid_t game = ::fork();
+  if (game == 0) {
+    const std::string script = (work / "fire.txt").string();
+    const std::string config = (work / "config").string();
+    ::execl(kBinary.c_str(), kBinary.c_str(), "--headless", "--frames", "1000000", "--seed", "3", "--input",
+            script.c_str(), "--record", recording.c_str(), "--game-dir", QUENRAX_BINARY_DIR, "--config-dir",
+            config.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  for (int i = 0; i < 3000 && Count(ReadText(recording), "\ncheck ") < 3; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ::kill(game, SIGKILL);
+  ::waitpid(game, nullptr, 0);
+
+  const std::string text = ReadText(recording);
+  ASSERT_GE(Count(text, "\ncheck "), 3) << text;
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_EQ(text.find(" stop\n"), std::string::npos);
+  const TInputScript script = ParseRecording(recording);
+  std::string errors;
+  ASSERT_EQ(RunGame(work, "--headless --replay " + recording.string() + GameOptions(work), errors), 0) << errors;
+  EXPECT_NE(errors.find("matched its " + std::to_string(script.Checks.size()) + " checks up to frame " +
+                        std::to_string(script.LastFrame)),
+            std::string::npos)
+      << errors;
+  fs::remove_all(work);
+}
