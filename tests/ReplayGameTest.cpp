@@ -176,3 +176,104 @@ TEST(ReplayHeadless, KilledGameLeavesARecordingThatReplays) {
       << errors;
   fs::remove_all(work);
 }
+
+// ---- A game in a real window ---------------------------------------------------------------
+
+namespace {
+
+bool OnPath(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const fs::path& log, const std::string& display) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ::setenv("DISPLAY", display.c_str(), 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (std::FILE* out = std::fopen(log.c_str(), "w")) ::dup2(::fileno(out), 2);
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execvp(argv[0], argv.data());
+  ::_exit(127);
+}
+
+void StopWith(pid_t pid, int signal) {
+  if (pid <= 0) return;
+  ::kill(pid, signal);
+  for (int i = 0; i < 100; ++i) {
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+}
+
+// An X server of its own; empty display when it cannot start.
+struct TXServer {
+  pid_t Pid = -1;
+  std::string Display;
+  explicit TXServer(const fs::path& work) {
+    const fs::path displayFile = work / "display";
+    Pid = Spawn({"sh", "-c", "exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + displayFile.string()},
+                work / "xvfb.txt", "");
+    std::string number;
+    for (int i = 0; i < 100 && number.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::istringstream(ReadText(displayFile)) >> number;
+    }
+    if (!number.empty()) Display = ":" + number;
+  }
+  ~TXServer() { StopWith(Pid, SIGTERM); }
+};
+
+// Plays a windowed game with keys through the X server until its recording holds a check,
+// then ends it with `signal`.
+void PlayInWindow(const TXServer& x, const fs::path& work, const fs::path& recording, int signal) {
+  const pid_t game = Spawn({kBinary.string(), "--windowed", "--scale", "1", "--renderer", "software", "--no-audio",
+                            "--seed", "9", "--record", recording.string(), "--game-dir", QUENRAX_BINARY_DIR,
+                            "--config-dir", (work / "config").string()},
+                           work / "game.txt", x.Display);
+  const std::string xdotool = "DISPLAY=" + x.Display + " xdotool ";
+  for (int i = 0; i < 100 && std::system((xdotool + "search --name Quenrax >/dev/null").c_str()) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // With no window manager the keyboard goes to the window under the pointer.
+  std::system((xdotool + "mousemove 400 300 key --delay 150 Down Down Up Return").c_str());
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  std::system((xdotool + "key --delay 150 Left Left Right space").c_str());
+  for (int i = 0; i < 1200 && Count(ReadText(recording), "\ncheck ") == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::system((xdotool + "key --delay 150 Right space").c_str());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  StopWith(game, signal);
+}
+
+}  // namespace
+
+// A game played in a window, ended cleanly or killed, replays headless with every check it
+// holds matching: the window's events are tagged with the frames the headless driver counts.
+TEST(ReplayWindowed, WindowedRecordingReplaysHeadless) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  const fs::path work = WorkFolder("window");
+  const TXServer x(work);
+  if (x.Display.empty()) GTEST_SKIP() << "Xvfb did not start: " << ReadText(work / "xvfb.txt");
+  const std::pair<const char*, int> endings[] = {{"ended", SIGTERM}, {"killed", SIGKILL}};
+  for (const auto& [name, signal] : endings) {
+    SCOPED_TRACE(name);
+    const fs::path recording = work / (std::string(name) + ".rec");
+    PlayInWindow(x, work, recording, signal);
+    const std::string text = ReadText(recording);
+    ASSERT_GE(Count(text, "\ncheck "), 1) << text << ReadText(work / "game.txt");
+    EXPECT_GE(Count(text, " key down "), 5) << text;
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(text.find(" stop\n") != std::string::npos, signal == SIGTERM) << text;
+    const TInputScript script = ParseRecording(recording);
+    std::string errors;
+    ASSERT_EQ(RunGame(work, "--headless --replay " + recording.string() + GameOptions(work), errors), 0) << errors;
+    EXPECT_NE(errors.find("matched its " + std::to_string(script.Checks.size()) + " checks up to frame " +
+                          std::to_string(script.LastFrame)),
+              std::string::npos)
+        << errors;
+  }
+  fs::remove_all(work);
+}
