@@ -33,3 +33,29 @@ TEST(MissingData, EmptyGameFolderExitsOneNamingTheFolderAndHowToGenerateIt) {
   EXPECT_EQ(message.find("DirectX"), std::string::npos) << message;
   EXPECT_EQ(message.find(".dll"), std::string::npos) << message;
 }
+
+// Without a sound card the game says so in one line and plays on, with none of the sound
+// system's own diagnostics around it.
+TEST(MissingData, NoSoundCardIsOneLineAndTheGamePlaysOn) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+  std::ifstream cards("/proc/asound/cards");
+  std::string firstLine;
+  if (cards && std::getline(cards, firstLine) && firstLine.find("no soundcards") == std::string::npos)
+    GTEST_SKIP() << "this machine has a sound card";
+  const fs::path work = fs::temp_directory_path() / ("quenrax-nocard-" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work);
+  // Stopped by SIGTERM after a few seconds of the menu, which ends the game normally.
+  const std::string command = "SDL_AUDIODRIVER=alsa timeout --preserve-status -s TERM 4 " +
+                              (fs::path(QUENRAX_BINARY_DIR) / "quenrax").string() +
+                              " --windowed --no-gamepad --game-dir " + std::string(QUENRAX_BINARY_DIR) +
+                              " --config-dir " + work.string() + " 2>" + (work / "stderr.txt").string();
+  const int status = std::system(command.c_str());
+  std::ifstream in(work / "stderr.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  fs::remove_all(work);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << text.str();
+  EXPECT_EQ(text.str(), "no audio device: playing silent\n");
+}

@@ -72,6 +72,7 @@ class TFakeWindow final : public platform::IWindow {
   bool PollEvent(platform::TEvent&) override { return false; }
   bool WaitEvent(platform::TEvent&, int) override { return false; }
   void SetTitle(const std::string&) override {}
+  void SetIcon(const std::vector<std::uint32_t>&, int, int) override {}
   void SetFullScreen(bool value) override {
     FullScreenCalls.push_back(value);
     FullScreen_ = value;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "online/TextCodec.h"
@@ -91,4 +95,42 @@ TEST(ScoreSubmission, SettingsComeFromTheConfigFolder) {
   }
   EXPECT_TRUE(LoadOnlineSettings(dir).Server.empty());
   std::filesystem::remove_all(dir);
+}
+
+// A server that answers the version query late and never answers the score: the whole exchange
+// must end within the client's one time budget, not one budget per request.
+TEST(ScoreSubmission, BothRequestsShareOneTimeBudget) {
+  platform::SetMessageBoxHeadless(true);
+  std::atomic<bool> stopping{false};
+  std::atomic<int> scoreRequests{0};
+  auto sleepUnlessStopping = [&stopping](int ms) {
+    for (int i = 0; i < ms / 10 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  httplib::Server server;
+  server.Get("/cgi/version.pl", [&](const httplib::Request& request, httplib::Response& response) {
+    if (request.has_param("hs")) {
+      ++scoreRequests;
+      sleepUnlessStopping(10000);
+      return;
+    }
+    sleepUnlessStopping(2000);
+    response.set_content("OK|1|2|3|tok|", "text/html");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&server] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+  THttpClient http;
+  http.TimeoutSeconds = 4;
+  const auto start = std::chrono::steady_clock::now();
+  SubmitScore(http, {"http://127.0.0.1:" + std::to_string(port), "K"}, "Pilot", 100, "");
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  stopping = true;
+  server.stop();
+  serving.join();
+
+  EXPECT_EQ(scoreRequests.load(), 1);
+  // One budget is 4 s; a budget per request would take 2 s + 4 s.
+  EXPECT_LT(elapsed, std::chrono::milliseconds(5000));
+  EXPECT_FALSE(http.Deadline.has_value());
 }

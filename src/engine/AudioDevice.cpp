@@ -9,6 +9,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/Platform.h"
+
 namespace orlix {
 
 void TAudioMixer::Add(std::shared_ptr<IAudioSource> source) {
@@ -121,6 +123,7 @@ class TSdlAudioDevice final : public IAudioDevice {
 
   // Opens paused, learns the rate, makes the mixer, then starts pulling.
   bool Open(std::string& error) {
+    platform::QuietSoundSystemMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       error = SDL_GetError();
       return false;

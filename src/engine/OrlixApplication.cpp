@@ -15,6 +15,7 @@ void TApplication::Dispatch(const platform::TEvent& event) {
 
 void TApplication::ProcessMessages() {
   if (!Window) return;
+  if (OnBeforeMessages && !Terminated) OnBeforeMessages();
   platform::TEvent event;
   while (!Terminated && Window->PollEvent(event)) Dispatch(event);
   if (platform::TerminationRequested() && !Terminated && !TerminateSent_) {

@@ -21,6 +21,9 @@ class TApplication {
   TEventHandler OnPreview;    // sees every event before anyone (the pointer position)
   TMessageHook MessageHook;   // the GUI's hook, sees every event before the form
   TEventHandler OnEvent;      // the form's event handlers
+  // Runs first in each ProcessMessages, before the waiting events: a built-in player sends
+  // its input from here, into the same Dispatch as the window's events.
+  std::function<void()> OnBeforeMessages;
   bool Terminated = false;
   // Set by a frame timer during an idle call: the clock value at which it can next tick.
   std::int64_t NextDeadline = -1;

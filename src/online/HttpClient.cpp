@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace quenrax {
@@ -16,12 +17,24 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user)
   return size * count;
 }
 
+// What is left of the budget, in milliseconds; 0 when it is spent.
+long RemainingMs(const THttpClient& http) {
+  long ms = http.TimeoutSeconds * 1000;
+  if (http.Deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*http.Deadline - std::chrono::steady_clock::now());
+    ms = std::min<long>(ms, std::max<long>(0, long(left.count())));
+  }
+  return ms;
+}
+
 }  // namespace
 
 bool THttpClient::Get(const std::string& url, std::string& reply) {
   static std::once_flag init;
   std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   reply.clear();
+  const long timeoutMs = RemainingMs(*this);
+  if (timeoutMs <= 0) return false;
   CURL* curl = curl_easy_init();
   if (!curl) return false;
   curl_slist* headers = nullptr;
@@ -34,8 +47,8 @@ bool THttpClient::Get(const std::string& url, std::string& reply) {
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, TimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, TimeoutSeconds);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);

@@ -1,5 +1,7 @@
 // The HTTP client of the online scores: blocking GETs with a bounded wait.
 #pragma once
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace quenrax {
@@ -12,6 +14,12 @@ class THttpClient {
   std::string UserAgent = "Mozilla/3.0 (compatible; Indy Library)";
   // A silent server must not hold the game for ever.
   long TimeoutSeconds = 10;
+  // Set for an exchange of several requests, so that together they wait at most TimeoutSeconds.
+  std::optional<std::chrono::steady_clock::time_point> Deadline;
+
+  // Starts (or ends) an exchange sharing one TimeoutSeconds budget.
+  void BeginExchange() { Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(TimeoutSeconds); }
+  void EndExchange() { Deadline.reset(); }
 
   // GET url; false on any failure (no network, refused, HTTP error, time-out).
   virtual bool Get(const std::string& url, std::string& reply);

@@ -75,9 +75,12 @@ std::string UrlEncode(const std::string& text) {
 
 void SubmitScore(THttpClient& http, const TOnlineSettings& settings, const std::string& hiScoreName,
                  std::int32_t score, const std::string& playerName) {
+  // Both requests share one time budget: the game waits on them in a frame.
+  http.BeginExchange();
   std::string reply;
   if (!settings.Server.empty()) http.Get(settings.Server + kScript + "?version&prg=Quenrax", reply);
   if (reply.compare(0, 2, "OK") != 0) {
+    http.EndExchange();
     platform::MessageBox("Can't connect to server!", "Quenrax", platform::TMsgButtons::Ok,
                          platform::TMsgIcon::Information);
     return;
@@ -85,6 +88,7 @@ void SubmitScore(THttpClient& http, const TOnlineSettings& settings, const std::
   const std::string payload = ScorePayload(hiScoreName, score, settings.Key, TokenFromReply(reply), playerName);
   std::string ignored;
   http.Get(settings.Server + kScript + "?hs&prg=Quenrax&inf=" + UrlEncode(EncodeText(payload)), ignored);
+  http.EndExchange();
 }
 
 std::string OnlineTableUrl(const TOnlineSettings& settings) {

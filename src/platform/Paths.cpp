@@ -13,6 +13,12 @@
 
 namespace fs = std::filesystem;
 
+// The installed game folder seen from the installed program's folder; the build sets it from
+// its install directories.
+#ifndef QUENRAX_DATA_FROM_BIN
+#define QUENRAX_DATA_FROM_BIN "../share/quenrax"
+#endif
+
 namespace platform {
 namespace {
 
@@ -85,8 +91,8 @@ fs::path GameFolder() {
   if (error) return fs::current_path(error);
   const fs::path folder = executable.parent_path();
   if (fs::is_directory(ResolveGamePath(folder, "Data"), error)) return folder;
-  const fs::path installed = (folder / ".." / "share" / "quenrax").lexically_normal();
-  if (fs::is_directory(installed, error)) return installed;
+  const fs::path installed = (folder / QUENRAX_DATA_FROM_BIN).lexically_normal();
+  if (fs::is_directory(ResolveGamePath(installed, "Data"), error)) return installed;
   return folder;
 }
 

@@ -77,6 +77,9 @@ class IWindow {
   // Waits up to timeoutMs for an event; false on timeout.
   virtual bool WaitEvent(TEvent& event, int timeoutMs) = 0;
   virtual void SetTitle(const std::string& title) = 0;
+  // The picture the desktop shows for the window: width x height pixels 0xAARRGGBB, straight
+  // alpha, rows from the top. Ignored when the sizes do not match.
+  virtual void SetIcon(const std::vector<std::uint32_t>& argb, int width, int height) = 0;
   virtual void SetFullScreen(bool fullScreen) = 0;  // desktop full screen, picture letterboxed
   virtual bool IsFullScreen() const = 0;
   virtual void ShowCursor(bool show) = 0;
@@ -104,6 +107,7 @@ class THeadlessWindow final : public IWindow {
   bool PollEvent(TEvent& event) override;
   bool WaitEvent(TEvent& event, int) override { return PollEvent(event); }
   void SetTitle(const std::string&) override {}
+  void SetIcon(const std::vector<std::uint32_t>&, int, int) override {}
   void SetFullScreen(bool fullScreen) override { FullScreen_ = fullScreen; }
   bool IsFullScreen() const override { return FullScreen_; }
   void ShowCursor(bool) override {}
@@ -239,6 +243,9 @@ std::string ReadShortcutUrl(const std::filesystem::path& file);
 
 // ---- Termination -----------------------------------------------------------------------
 // SIGTERM and SIGINT set a flag that the event loop turns into a Terminate event.
+// Silences the sound system's own stderr chatter; the caller reports what failed.
+void QuietSoundSystemMessages();
+
 void InstallTerminationHandlers();
 bool TerminationRequested();
 

@@ -70,6 +70,7 @@ class TSdlWindow final : public IWindow {
   bool PollEvent(TEvent& event) override;
   bool WaitEvent(TEvent& event, int timeoutMs) override;
   void SetTitle(const std::string& title) override { SDL_SetWindowTitle(Window_, title.c_str()); }
+  void SetIcon(const std::vector<std::uint32_t>& argb, int width, int height) override;
   void SetFullScreen(bool fullScreen) override;
   bool IsFullScreen() const override;
   void ShowCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
@@ -232,6 +233,34 @@ bool TSdlWindow::IsFullScreen() const {
 
 void TSdlWindow::GetDrawableSize(int& width, int& height) const { ShownPixelSize(Window_, width, height); }
 
+void TSdlWindow::SetIcon(const std::vector<std::uint32_t>& argb, int width, int height) {
+  if (width <= 0 || height <= 0 || argb.size() != std::size_t(width) * std::size_t(height)) return;
+  // The surface only borrows the pixels: SDL copies them into the window's icon at once.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb.data()), width, height, 32,
+                                                         width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(Window_, icon);
+  SDL_FreeSurface(icon);
+}
+
+// Without a display SDL may settle on a driver that shows nothing (offscreen, dummy), and the
+// game would run unseen until killed. Such a driver is taken only when SDL_VIDEODRIVER names it.
+bool ShowsNothing(const char* driver) {
+  if (!driver) return false;
+  const std::string name = driver;
+  if (name != "offscreen" && name != "dummy" && name != "evdev") return false;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return !asked || !SDL_strcasestr(asked, driver);
+}
+
+bool NoDisplayNamed() {
+  const char* x11 = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  return (!x11 || !*x11) && (!wayland || !*wayland);
+}
+
+const char* const kNoDisplay = "no display: set DISPLAY (or WAYLAND_DISPLAY), or use --headless";
+
 }  // namespace
 
 std::unique_ptr<IWindow> CreateSdlWindow(const TWindowOptions& options, std::string& error) {
@@ -240,7 +269,12 @@ std::unique_ptr<IWindow> CreateSdlWindow(const TWindowOptions& options, std::str
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("Cannot start the video system: ") + SDL_GetError();
+    error = std::string(NoDisplayNamed() ? kNoDisplay : "Cannot start the video system") + " (" + SDL_GetError() + ")";
+    return nullptr;
+  }
+  if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    error = std::string(kNoDisplay) + " (SDL video driver: " + SDL_GetCurrentVideoDriver() + ")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   // The first windowed size is the largest whole multiple of the picture that fits the

@@ -32,6 +32,10 @@ bool PackDataFile(const std::vector<TArtImage>& images, const std::filesystem::p
 bool WriteContactSheet(const std::vector<TArtImage>& images, const std::filesystem::path& path, std::string& error);
 // Writes the sample publisher screen's pictures.
 bool WriteExamplePictures(const std::filesystem::path& dir, std::string& error);
+// The game's icon: PNGs of these sizes and a scalable SVG (quenrax.svg) written into dir.
+inline constexpr int kIconSizes[] = {48, 128, 256};
+inline std::string IconFileName(int size) { return "quenrax-" + std::to_string(size) + ".png"; }
+bool WriteIcons(const std::filesystem::path& dir, std::string& error);
 // Writes one PNG per image (for review).
 bool WriteImagePngs(const std::vector<TArtImage>& images, const std::filesystem::path& dir, std::string& error);
 

@@ -13,7 +13,7 @@ namespace {
 void Usage() {
   std::puts(
       "usage: quenrax-assets --out DIR [--music-dir DIR] [--contact-sheet PNG] [--png-dir DIR]\n"
-      "  --out DIR            game folder to write Data/ and Sounds/ into\n"
+      "  --out DIR            game folder to write Data/, Sounds/ and icons/ into\n"
       "  --music-dir DIR      folder of the module sources (default: next to this tool's sources)\n"
       "  --contact-sheet PNG  also write one picture with every image, labelled\n"
       "  --png-dir DIR        also write every image as its own PNG\n"
@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
     if (!Check(assets::PackDataFile(menu, out / "Data" / "data.rlx", error), "data.rlx", error)) return 1;
     if (!Check(assets::PackDataFile(game, out / "Data" / "data1.rlx", error), "data1.rlx", error)) return 1;
     if (!Check(assets::WriteExamplePictures(out / "examples" / "wdata", error), "examples", error)) return 1;
+    if (!Check(assets::WriteIcons(out / "icons", error), "icons", error)) return 1;
     if (!imagesOnly) {
       if (!Check(assets::GenerateSounds(out / "Sounds", error), "sounds", error)) return 1;
       if (!Check(assets::GenerateMusic(musicDir, out / "Sounds", error), "music", error)) return 1;

@@ -18,6 +18,7 @@
 #include "engine/OrlixSound3D.h"
 #include "engine/OrlixSprite.h"
 #include "engine/OrlixTimer.h"
+#include "game/app/AttractMode.h"
 #include "game/app/Config.h"
 #include "game/app/GameKeys.h"
 #include "game/app/GameSounds.h"
@@ -99,7 +100,9 @@ TForm1::TForm1(const TStartOptions& options, platform::IWindow& window, platform
 
   orlix::TApplication& app = orlix::Application();
   app.OnEvent = [this](const platform::TEvent& e) { HandleEvent(e); };
-  app.OnPreview = [](const platform::TEvent& e) {
+  Attract = std::make_unique<TAttractMode>(*this, options.Autoplay);
+  app.OnPreview = [this](const platform::TEvent& e) {
+    Attract->Preview(e);
     using Kind = platform::TEvent::Kind;
     if (e.Type == Kind::MouseMove || e.Type == Kind::MouseDown || e.Type == Kind::MouseUp ||
         e.Type == Kind::MouseDoubleClick)
@@ -117,6 +120,7 @@ TForm1::~TForm1() {
   OrlixScreen1->Components.clear();
   orlix::Application().OnEvent = nullptr;
   orlix::Application().OnPreview = nullptr;
+  Attract.reset();
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -296,6 +300,7 @@ bool TForm1::IsFullScreenKey(int key) const {
 void TForm1::HandleEvent(const platform::TEvent& event) {
   using Kind = platform::TEvent::Kind;
   OrlixInput1->WindowMessage(event);  // takes the devices again when the window is activated
+  if (Attract->Swallow(event)) return;  // a key that ends a demo is not the game's
   switch (event.Type) {
     case Kind::KeyDown:
       if (IsFullScreenKey(event.Key)) {

@@ -41,6 +41,7 @@ class TLight;
 class TRunningString;
 class TShareScreen;
 class THttpClient;
+class TAttractMode;
 
 // Screen states.
 enum : std::uint8_t {
@@ -71,6 +72,7 @@ struct TStartOptions {
   bool AudioOff = false;
   bool Screenshots = false;  // headless runs then draw with the software device
   bool GamepadOff = false;   // pad events are ignored
+  bool Autoplay = false;     // the built-in pilot plays, menus and all
 };
 
 class TForm1 {
@@ -97,6 +99,7 @@ class TForm1 {
   std::unique_ptr<orlix::TOrlixImageList> ShareList;          // images of the publisher screen
   std::unique_ptr<orlix::TOrlixBitmapFont> OrlixBitmapFont1;  // bitmap font of the edit fields
   std::unique_ptr<orlix::TOrlixFont> OrlixFont3;              // font of the publisher screen's countdown
+  std::unique_ptr<TAttractMode> Attract;                      // the built-in pilot: --autoplay, or the menu's demo
 
   // Private fields of the form (public here: every part of the game reaches them).
   std::int32_t HelpPage = 0;                      // page 1..4 of the help screen
@@ -143,6 +146,7 @@ class TForm1 {
   void TogglePause();
   void LeaveState(std::uint8_t state);
   friend std::span<const TScreenState> ScreenStates();  // the table names the private handlers
+  friend class TAttractMode;  // ends a demo game from any of its screens
   // Writes Config.cfg. The original save points pad the two name variables themselves;
   // the added saves (table changes, the way out) pad copies only.
   void SaveConfig(bool padNameVariables = true);

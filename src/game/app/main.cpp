@@ -21,6 +21,7 @@
 #include "game/app/Random.h"
 #include "game/app/Recorder.h"
 #include "game/app/Unit_space.h"
+#include "game/app/WindowIcon.h"
 #include "platform/Platform.h"
 
 using namespace quenrax;
@@ -37,6 +38,7 @@ const char* kHelp =
     "  --seed N                seed of the random generator (default: the clock)\n"
     "  --no-audio              no sound effects or music device\n"
     "  --no-gamepad            ignore game controllers\n"
+    "  --autoplay              the built-in pilot plays, menus and all (headless too)\n"
     "  --headless              no window, no audio, virtual clock; needs --frames\n"
     "  --frames N              headless: run N frames, then exit 0\n"
     "  --input FILE            headless: recorded input script\n"
@@ -88,6 +90,7 @@ int ParseCommandLine(int argc, char** argv, TCommandLine& cl) {
     if (arg == "--windowed") { cl.Start.ForceWindowed = true; continue; }
     if (arg == "--no-audio") { cl.Start.AudioOff = true; continue; }
     if (arg == "--no-gamepad") { cl.Start.GamepadOff = true; continue; }
+    if (arg == "--autoplay") { cl.Start.Autoplay = true; continue; }
     if (arg == "--check-data") { cl.CheckData = true; continue; }
     if (!NeedValue(i, argc, arg.c_str())) return 2;
     const char* value = argv[++i];
@@ -233,6 +236,7 @@ int RunWindowed(const TCommandLine& cl) {
     std::fprintf(stderr, "quenrax: cannot open the window: %s\n", error.c_str());
     return 1;
   }
+  SetWindowIcon(*window, cl.Start.GameFolder);
   platform::SetMessageBoxParent(window->Native());
   auto clock = platform::CreateRealClock();
   orlix::TApplication& app = orlix::Application();
