@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "GameFixture.h"
+#include "game/app/Autopilot.h"
 #include "game/app/Config.h"
+#include "game/player/Player.h"
 
 namespace fs = std::filesystem;
 using namespace quenrax;
@@ -201,4 +204,52 @@ TEST(AttractMode, StartsAfterAnIdleMinuteAndAnyPressEndsItLeavingNothing) {
     EXPECT_EQ(end.Number("score"), 0) << c.Name;
     EXPECT_EQ(ReadFile(run.Config()), c.ApplyOptions ? applied : before) << c.Name;
   }
+}
+
+// ---- The pilot in the game's own process ---------------------------------------------------
+
+namespace {
+
+class AutopilotGame : public quenrax::test::GameFixture {
+ protected:
+  // Steps the pilot and the game frame by frame until `done` holds; false when it never does.
+  template <class TDone>
+  bool PlayUntil(TAutopilot& pilot, int frames, TDone done) {
+    for (int i = 0; i < frames && !done(); ++i) {
+      pilot.Step(TAutopilot::TMode::Full);
+      RunFrames(1);
+    }
+    return done();
+  }
+
+  // From the logo into play; the last life lost; then on through the name entry and the
+  // table into the next game.
+  void PlayThroughAGameOver() {
+    TAutopilot pilot(*Form);
+    Form->FormShow();
+    ASSERT_TRUE(PlayUntil(pilot, 2000, [] { return ScreenState == ssPlay; }));
+    PlayUntil(pilot, 300, [] { return false; });
+    Lives = 1;
+    Player->Hit(1000);
+    ASSERT_EQ(ScreenState, ssGameOver);
+    const std::int32_t score = Score;
+    ASSERT_TRUE(PlayUntil(pilot, 2000, [] { return ScreenState == ssHiScores; })) << int(ScreenState);
+    bool entered = false;
+    for (const THiScoreEntry& entry : HiScores)
+      entered = entered || (UnpadName(entry.Name) == "PILOT" && entry.Points == std::to_string(score));
+    EXPECT_TRUE(entered) << "PILOT with " << score << " is not in the table";
+    ASSERT_TRUE(PlayUntil(pilot, 3000, [] { return ScreenState == ssStageIntro; })) << int(ScreenState);
+    EXPECT_EQ(Lives, 3);
+    EXPECT_EQ(Score, 0);
+  }
+};
+
+}  // namespace
+
+TEST_F(AutopilotGame, EntersItsNameAtGameOverAndStartsTheNextGame) { PlayThroughAGameOver(); }
+
+// With a score server named, the game asks whether to send the score: the pilot says no.
+TEST_F(AutopilotGame, AnswersNoWhenAskedToSendTheScore) {
+  std::ofstream(ConfigDir / "online.cfg") << "server=http://127.0.0.1:9\nkey=k\n";
+  PlayThroughAGameOver();
 }

@@ -182,6 +182,7 @@ TEST(NoDisplay, WindowedGameSaysSoAndExits) {
   const TCase cases[] = {
       {"no DISPLAY nor WAYLAND_DISPLAY", "-u DISPLAY -u WAYLAND_DISPLAY", 1, "no display: set DISPLAY"},
       {"empty DISPLAY", "-u WAYLAND_DISPLAY DISPLAY=", 1, "no display: set DISPLAY"},
+      {"DISPLAY without a server", "-u WAYLAND_DISPLAY DISPLAY=:64999", 1, "no display: set DISPLAY"},
       {"offscreen asked for", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen", 124, ""},
   };
   for (const TCase& c : cases) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <cstdlib>
 #include <memory>
@@ -48,14 +49,33 @@ TPixelImage TestPicture(int width, int height) {
   return image;
 }
 
+// The window's back buffer as ARGB, top row first: what a device drawing straight into the
+// window has drawn since the last swap.
+TPixelImage ReadWindowBackBuffer(int width, int height) {
+  std::vector<std::uint32_t> rows(std::size_t(width) * height);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+  TPixelImage out{width, height, {}};
+  for (int y = height - 1; y >= 0; --y)
+    for (int x = 0; x < width; ++x) out.Pixels.push_back(rows[std::size_t(y) * width + x] | 0xFF000000u);
+  return out;
+}
+
+enum class TReadBack { Device, Window };
+
 // The same scene on whatever device the factory gives: every draw mode, point and linear
-// filtering, rotation, scale, mirrors, corner colours, a tinted screen and many overlapping
-// quads of one texture and state (one batch on OpenGL).
-TPixelImage DrawScene(const TDeviceFactory& factory) {
+// filtering (also of whole texels, one per pixel, and of texels between pixels), rotation,
+// scale, mirrors, corner colours, a tinted screen and many overlapping quads of one texture
+// and state (one batch on OpenGL). Read back from the device (its back buffer is then kept
+// for reading), or from the window before it is shown (a device may then draw into it).
+TPixelImage DrawScene(const TDeviceFactory& factory, TReadBack readBack = TReadBack::Device) {
   TOrlixScreen screen;
   TOrlixImageList list;
   screen.Width = 200;
   screen.Height = 150;
+  screen.BackBufferAccess = readBack == TReadBack::Device;
   screen.DeviceFactory = factory;
   list.OrlixScreen = &screen;
   screen.Components.push_back(&list);
@@ -73,6 +93,8 @@ TPixelImage DrawScene(const TDeviceFactory& factory) {
   for (int mode = 0; mode < 14; ++mode)
     sheet->Draw({.X = float(4 + mode * 14), .Y = 4, .PatternIndex = mode % 2, .DrawMode = mode});
   screen.SetLinearFilter(true);
+  backdrop->Draw({.X = 2, .Y = 96, .PatternIndex = -1});
+  backdrop->Draw({.X = 104.5f, .Y = 96.25f, .PatternIndex = -1});
   sheet->DrawSprite(20, 40, 30, 0.5f, 0.5f, 1.5f, 1, 0xFFFF8040, 0x8040FF80, 0xFFFFFFFF, 0x40FFFFFF, true, false, 1, 0);
   sheet->DrawColored(70, 40, -75, 0.5f, 0.5f, 1, 2, 0xC0FFFFFF, false, true, 0, 2);
   screen.SetLinearFilter(false);
@@ -81,32 +103,25 @@ TPixelImage DrawScene(const TDeviceFactory& factory) {
     sheet->Draw({.X = float(110 + (i * 7) % 60), .Y = float(40 + (i * 11) % 80), .MirrorY = i % 3 == 0,
                  .MirrorX = i % 2 == 0, .PatternIndex = i % 2});
   sheet->DrawAlpha(150, 100, 0, 0, 0, 1, 1, 255, 128, 0, 200, true, 0, 0);
-  screen.EndScene();
-
   TPixelImage out;
+  if (readBack == TReadBack::Window) {
+    screen.Device()->EndScene();  // everything drawn, nothing shown yet
+    out = ReadWindowBackBuffer(screen.Width, screen.Height);
+    screen.EndScene();
+    TPixelImage gone;
+    EXPECT_FALSE(screen.Device()->ReadBackBuffer(gone)) << "a picture drawn into the window is not kept";
+    return out;
+  }
+  screen.EndScene();
   EXPECT_TRUE(screen.Device()->ReadBackBuffer(out));
   return out;
 }
 
-}  // namespace
-
-TEST(GLDevice, DrawsTheSamePictureAsTheSoftwareDevice) {
-  TGLWindow window;
-  if (!window.Reason.empty()) GTEST_SKIP() << window.Reason << " (run under xvfb-run -a)";
-  std::string error;
-  if (!CreateGLDevice(TPresentParameters{}, window.Window, error)) GTEST_SKIP() << "no OpenGL 3.3: " << error;
-
-  const TPixelImage gl = DrawScene([&](TDeviceType, const TPresentParameters& params, std::string& e) {
-    return CreateGLDevice(params, window.Window, e);
-  });
-  const TPixelImage software = DrawScene([](TDeviceType, const TPresentParameters& params, std::string&) {
-    return CreateSoftwareDevice(params, nullptr);
-  });
+// Pixels may differ a little (GL blends in floats), and a turned edge or a texel boundary
+// within a rounding error of a sample point may fall either way. Anything more is a fault.
+void ExpectNearlyTheSame(const TPixelImage& gl, const TPixelImage& software) {
   ASSERT_EQ(gl.Width, software.Width);
   ASSERT_EQ(gl.Height, software.Height);
-
-  // Rounding differs a little (GL blends in floats), and a turned edge or a texel boundary
-  // within a rounding error of a sample point may fall either way. Anything more is a fault.
   int largeDifferences = 0, maxDifference = 0;
   for (std::size_t i = 0; i < gl.Pixels.size(); ++i) {
     int worst = 0;
@@ -117,4 +132,28 @@ TEST(GLDevice, DrawsTheSamePictureAsTheSoftwareDevice) {
   }
   EXPECT_LE(largeDifferences, int(gl.Pixels.size() / 1000)) << "pixels that differ by more than 4";
   EXPECT_LE(maxDifference, 4);
+}
+
+}  // namespace
+
+TEST(GLDevice, DrawsTheSamePictureAsTheSoftwareDevice) {
+  TGLWindow window;
+  if (!window.Reason.empty()) GTEST_SKIP() << window.Reason << " (run under xvfb-run -a)";
+  std::string error;
+  if (!CreateGLDevice(TPresentParameters{}, window.Window, error)) GTEST_SKIP() << "no OpenGL 3.3: " << error;
+
+  const TDeviceFactory glFactory = [&](TDeviceType, const TPresentParameters& params, std::string& e) {
+    return CreateGLDevice(params, window.Window, e);
+  };
+  const TPixelImage software = DrawScene([](TDeviceType, const TPresentParameters& params, std::string&) {
+    return CreateSoftwareDevice(params, nullptr);
+  });
+  {
+    SCOPED_TRACE("offscreen, read back from the device");
+    ExpectNearlyTheSame(DrawScene(glFactory), software);
+  }
+  {
+    SCOPED_TRACE("straight into the window, which shows the picture 1:1");
+    ExpectNearlyTheSame(DrawScene(glFactory, TReadBack::Window), software);
+  }
 }

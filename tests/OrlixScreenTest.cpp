@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FpsCounter.h"
 #include "engine/OrlixDevice.h"
 #include "engine/OrlixImageList.h"
 #include "engine/OrlixScreen.h"
@@ -63,6 +64,7 @@ class TRecordingDevice final : public IOrlixDevice {
   TTexturePtr CreateTexture(int w, int h, TPixelFormat f) override { return Inner->CreateTexture(w, h, f); }
   bool ReadBackBuffer(TPixelImage& out) override { return Inner->ReadBackBuffer(out); }
   void SimulateLoss() override { Inner->SimulateLoss(); }
+  void SetDrawsSkipped(bool skipped) override { Inner->SetDrawsSkipped(skipped); }
 };
 
 class TFakeWindow final : public platform::IWindow {
@@ -268,6 +270,46 @@ TEST_F(OrlixScreenTest, LostDeviceSkipsTheFrameThenResets) {
   Screen.EndScene();
   EXPECT_EQ(Device->Presents, 1);
   Screen.Components.clear();
+}
+
+TEST_F(OrlixScreenTest, ASkippedFrameLeavesThePictureAndTheFpsCountAlone) {
+  platform::TVirtualClock clock;
+  TFpsCounter fps(clock);
+  Screen.FpsCounter = &fps;
+  Screen.Initialize();
+  TOrlixRenderer quad;
+  quad.SetScreen(&Screen);
+  // A white 100 x 100 square at the corner over a red screen.
+  auto frame = [&](std::uint8_t red) {
+    Screen.Clear(red, 0, 0, 255);
+    Screen.BeginScene();
+    quad.Reset();
+    quad.Draw();
+    Screen.EndScene();
+    TPixelImage picture;
+    EXPECT_TRUE(Device->ReadBackBuffer(picture));
+    return picture;
+  };
+  const TPixelImage drawn = frame(200);
+  EXPECT_GE(drawn.Pixels[50 * 800 + 50] & 0xFF, 250u) << "the square";
+  EXPECT_EQ(drawn.Pixels[300 * 800 + 400], 0xFFC80000u);
+  // The counter's plate darkens the bottom-left corner, and only that.
+  EXPECT_LT((drawn.Pixels[594 * 800 + 4] >> 16) & 0xFF, 100u);
+  EXPECT_EQ(drawn.Pixels[594 * 800 + 100], 0xFFC80000u);
+  EXPECT_EQ(fps.Frames(), 1);
+
+  Screen.SetDrawingSkipped(true);
+  const TPixelImage skipped = frame(90);
+  EXPECT_FALSE(Screen.InScene());
+  EXPECT_EQ(skipped.Pixels, drawn.Pixels) << "no clear and no draw reached the picture";
+  EXPECT_EQ(Device->Presents, 1);
+  EXPECT_EQ(fps.Frames(), 1) << "a skipped frame is not a drawn one";
+
+  Screen.SetDrawingSkipped(false);
+  EXPECT_EQ(frame(90).Pixels[300 * 800 + 400], 0xFF5A0000u);
+  EXPECT_EQ(Device->Presents, 2);
+  EXPECT_EQ(fps.Frames(), 2);
+  Screen.FpsCounter = nullptr;
 }
 
 TEST_F(OrlixScreenTest, DrawingAfterAFailedResetDoesNothingUntilOneSucceeds) {

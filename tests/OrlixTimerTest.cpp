@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/OrlixApplication.h"
 #include "engine/OrlixTimer.h"
 #include "platform/Platform.h"
@@ -121,4 +123,54 @@ TEST_F(TimerFixture, TargetFpsAndLossyMode) {
   timer.SetTargetFPS(0);  // keeps the old interval, stops the window timer
   EXPECT_FALSE(timer.WindowTimerRunning());
   EXPECT_EQ(timer.IntervalMs(), 16);
+}
+
+// A machine whose drawn frames take drawMs and whose frames without drawing take 1 ms, run
+// for ten simulated seconds with the application waiting between frames.
+struct TLateRun {
+  int Frames = 0, Skipped = 0, LongestSkipRun = 0;
+};
+
+TLateRun RunLate(std::int32_t frameSkip, double drawMs) {
+  TApplication app;
+  platform::TVirtualClock clock;
+  app.Clock = &clock;
+  const double msTicks = double(platform::TVirtualClock::kFrequency) / 1000;
+  TOrlixTimer timer(app, clock);
+  timer.SetFrameSkip(frameSkip);
+  TLateRun run;
+  int skipRun = 0;
+  timer.OnTimer = [&](TOrlixTimer& t) {
+    ++run.Frames;
+    skipRun = t.DrawSkipped() ? skipRun + 1 : 0;
+    run.Skipped += t.DrawSkipped();
+    run.LongestSkipRun = std::max(run.LongestSkipRun, skipRun);
+    clock.Advance(std::int64_t((t.DrawSkipped() ? 1.0 : drawMs) * msTicks));
+  };
+  timer.SetEnabled(true);
+  while (clock.Now < 10 * platform::TVirtualClock::kFrequency) app.Idle();
+  EXPECT_FALSE(timer.DrawSkipped()) << "only a running frame is skipped";
+  return run;
+}
+
+TEST(TimerFrameSkip, LateFramesRunUndrawnAtMostFourInARow) {
+  struct TCase {
+    std::int32_t FrameSkip;
+    double DrawMs;
+    int MinFrames, MaxFrames;
+  };
+  const TCase cases[] = {
+      {4, 5.0, 1199, 1201},   // fast enough: every frame drawn, 120 a second
+      {4, 20.0, 1195, 1201},  // slow drawing: owed frames undrawn, the game keeps real time
+      {4, 60.0, 300, 1100},   // too slow even so: debts are forgiven, never run off at once
+      {0, 20.0, 499, 501},    // no frame skip: one drawn frame per call, the game slows down
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "skip " << c.FrameSkip << ", drawing " << c.DrawMs << " ms");
+    const TLateRun run = RunLate(c.FrameSkip, c.DrawMs);
+    EXPECT_GE(run.Frames, c.MinFrames);
+    EXPECT_LE(run.Frames, c.MaxFrames);
+    EXPECT_LE(run.LongestSkipRun, c.FrameSkip);
+    EXPECT_EQ(run.Skipped > 0, c.FrameSkip > 0 && c.DrawMs > 8.4);
+  }
 }

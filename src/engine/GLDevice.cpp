@@ -33,15 +33,23 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
+// One program with a texture and one without, rather than a branch on a uniform: a software
+// GL recognises the plain texel-times-colour shader and runs it on a much faster path.
+constexpr const char* kTexturedShader = R"(#version 330 core
 in vec4 VertexColor;
 in vec2 VertexTexCoord;
 uniform sampler2D Texture;
-uniform bool HasTexture;
 out vec4 FragColor;
 void main() {
-  vec4 texel = HasTexture ? texture(Texture, VertexTexCoord) : vec4(1.0);
-  FragColor = texel * VertexColor;
+  FragColor = texture(Texture, VertexTexCoord) * VertexColor;
+}
+)";
+
+constexpr const char* kColourShader = R"(#version 330 core
+in vec4 VertexColor;
+out vec4 FragColor;
+void main() {
+  FragColor = VertexColor;
 }
 )";
 
@@ -91,7 +99,25 @@ struct TGLTexture {
   }
 };
 
+// True when linear filtering of the fan reads each texel whole: an upright quad drawn one
+// texel per pixel whose pixel centres, less the half texel linear filtering shifts by, land
+// on texel corners. Point sampling then gives the same picture at a fraction of the cost.
+bool SamplesWholeTexels(const TVertex* fan, int primitiveCount, int textureWidth, int textureHeight) {
+  if (primitiveCount != 2) return false;
+  const TVertex& a = fan[0];
+  const TVertex& c = fan[2];
+  if (fan[1].Y != a.Y || fan[3].X != a.X || fan[1].X != c.X || fan[3].Y != c.Y) return false;
+  if (fan[1].V != a.V || fan[3].U != a.U || fan[1].U != c.U || fan[3].V != c.V) return false;
+  auto whole = [](double value) { return std::fabs(value - std::round(value)) < 1.0 / 256; };
+  auto axisExact = [&](double p0, double p1, double t0, double t1, int size) {
+    const double texels0 = t0 * size, texels1 = t1 * size;
+    return std::fabs((texels1 - texels0) - (p1 - p0)) < 1.0 / 256 && whole(texels0 - p0 - 0.5);
+  };
+  return axisExact(a.X, c.X, a.U, c.U, textureWidth) && axisExact(a.Y, c.Y, a.V, c.V, textureHeight);
+}
+
 GLuint CompileShader(GLenum kind, const char* source, std::string& error) {
+  if (!error.empty()) return 0;
   const GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
@@ -140,7 +166,10 @@ class TGLDevice final : public TOrlixDeviceBase {
  protected:
   bool ResizeBackBuffer(const TPresentParameters& params) override {
     Flush();
-    return ResizeTarget(params.BackBufferWidth, params.BackBufferHeight);
+    KeepPicture_ = params.LockableBackBuffer;
+    const bool ok = ResizeTarget(params.BackBufferWidth, params.BackBufferHeight);
+    ChooseTarget();
+    return ok;
   }
   void DrawFan(const TVertex* fan, int primitiveCount) override;
 
@@ -148,21 +177,28 @@ class TGLDevice final : public TOrlixDeviceBase {
   SDL_Window* Window_;
   SDL_GLContext Context_;
   std::shared_ptr<bool> Alive_ = std::make_shared<bool>(true);
-  GLuint Program_ = 0, VertexArray_ = 0, Buffer_ = 0, Framebuffer_ = 0, Colorbuffer_ = 0;
+  GLuint Programs_[2] = {0, 0};  // without, with a texture
+  GLint ViewportUniforms_[2] = {-1, -1};
+  GLuint VertexArray_ = 0, Buffer_ = 0, Framebuffer_ = 0, Colorbuffer_ = 0;
   GLuint Samplers_[2] = {0, 0};  // point, linear
-  GLint ViewportUniform_ = -1, HasTextureUniform_ = -1;
   int Width_ = 0, Height_ = 0;
   std::vector<TVertex> Batch_;  // triangles waiting for one draw call
+  bool BatchWholeTexels_ = true;  // every fan in the batch reads whole texels (SamplesWholeTexels)
+  // Drawing straight into the window: it shows the back buffer 1:1 and nobody reads it back.
+  bool Direct_ = false;
+  bool KeepPicture_ = false;  // the back buffer is read back (lockable): never direct
 
   bool ResizeTarget(int width, int height);
   GLuint TextureName(TOrlixTexture& texture);
+  void ChooseTarget();
+  GLuint Target() const { return Direct_ ? 0 : Framebuffer_; }
   void Flush();
 };
 
 TGLDevice::~TGLDevice() {
   *Alive_ = false;
   SDL_GL_MakeCurrent(Window_, Context_);
-  glDeleteProgram(Program_);
+  for (const GLuint program : Programs_) glDeleteProgram(program);
   glDeleteVertexArrays(1, &VertexArray_);
   glDeleteBuffers(1, &Buffer_);
   glDeleteFramebuffers(1, &Framebuffer_);
@@ -178,27 +214,27 @@ bool TGLDevice::Setup(const TPresentParameters& params, std::string& error) {
   }
   SDL_GL_SetSwapInterval(0);  // never wait for the display: the frame timer sets the pace
   const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
-  const GLuint fragment = vertex ? CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-  if (!fragment) {
-    glDeleteShader(vertex);
-    return false;
+  const char* fragmentSources[2] = {kColourShader, kTexturedShader};
+  for (int i = 0; i < 2; ++i) {
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSources[i], error);
+    if (!fragment) break;
+    Programs_[i] = glCreateProgram();
+    glAttachShader(Programs_[i], vertex);
+    glAttachShader(Programs_[i], fragment);
+    glLinkProgram(Programs_[i]);
+    glDeleteShader(fragment);
+    GLint linked = 0;
+    glGetProgramiv(Programs_[i], GL_LINK_STATUS, &linked);
+    if (!linked) {
+      error = "shader program does not link";
+      break;
+    }
+    glUseProgram(Programs_[i]);
+    ViewportUniforms_[i] = glGetUniformLocation(Programs_[i], "Viewport");
+    if (i == 1) glUniform1i(glGetUniformLocation(Programs_[i], "Texture"), 0);
   }
-  Program_ = glCreateProgram();
-  glAttachShader(Program_, vertex);
-  glAttachShader(Program_, fragment);
-  glLinkProgram(Program_);
   glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint linked = 0;
-  glGetProgramiv(Program_, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    error = "shader program does not link";
-    return false;
-  }
-  glUseProgram(Program_);
-  ViewportUniform_ = glGetUniformLocation(Program_, "Viewport");
-  HasTextureUniform_ = glGetUniformLocation(Program_, "HasTexture");
-  glUniform1i(glGetUniformLocation(Program_, "Texture"), 0);
+  if (!error.empty()) return false;
 
   glGenVertexArrays(1, &VertexArray_);
   glBindVertexArray(VertexArray_);
@@ -226,10 +262,12 @@ bool TGLDevice::Setup(const TPresentParameters& params, std::string& error) {
   glDisable(GL_CULL_FACE);
   glDisable(GL_DITHER);
   SetStates(TRenderStates{});
+  KeepPicture_ = params.LockableBackBuffer;
   if (!ResizeTarget(params.BackBufferWidth, params.BackBufferHeight)) {
     error = "no offscreen framebuffer";
     return false;
   }
+  ChooseTarget();
   if (glGetError() != GL_NO_ERROR) {
     error = "OpenGL setup failed";
     return false;
@@ -249,8 +287,21 @@ bool TGLDevice::ResizeTarget(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Colorbuffer_);
   glViewport(0, 0, width, height);
-  glUniform2f(ViewportUniform_, float(width), float(height));
+  for (int i = 0; i < 2; ++i) {
+    glUseProgram(Programs_[i]);
+    glUniform2f(ViewportUniforms_[i], float(width), float(height));
+  }
   return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+// Offscreen only when the window shows the picture scaled, or when it is read back: the
+// window's back buffer is gone after a swap. Chosen between frames, as the window may change.
+void TGLDevice::ChooseTarget() {
+  int outW = 0, outH = 0;
+  platform::ShownPixelSize(Window_, outW, outH);
+  Direct_ = !KeepPicture_ && outW == Width_ && outH == Height_;
+  glBindFramebuffer(GL_FRAMEBUFFER, Target());
+  glViewport(0, 0, Width_, Height_);
 }
 
 void TGLDevice::SetStates(const TRenderStates& states) {
@@ -295,6 +346,8 @@ void TGLDevice::DrawFan(const TVertex* fan, int primitiveCount) {
     Flush();                // quads before keep the picture they were drawn with
     TextureName(*texture);  // a new or rewritten picture goes up now
   }
+  if (States().MagFilter == TFilter::Linear && BatchWholeTexels_)
+    BatchWholeTexels_ = texture && SamplesWholeTexels(fan, primitiveCount, texture->Width, texture->Height);
   for (int i = 1; i <= primitiveCount; ++i) {
     Batch_.push_back(fan[0]);
     Batch_.push_back(fan[i]);
@@ -305,9 +358,8 @@ void TGLDevice::DrawFan(const TVertex* fan, int primitiveCount) {
 // One draw call for all triangles since the last change of texture or blend state.
 void TGLDevice::Flush() {
   if (Batch_.empty()) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, Target());
   glViewport(0, 0, Width_, Height_);
-  glUseProgram(Program_);
   glBindVertexArray(VertexArray_);
   const TRenderStates& states = States();
   const TTexturePtr& texture = Texture();
@@ -320,17 +372,18 @@ void TGLDevice::Flush() {
   glActiveTexture(GL_TEXTURE0);
   const bool textured = texture && texture->Width > 0 && texture->Height > 0;
   if (textured) TextureName(*texture);
-  glBindSampler(0, Samplers_[states.MagFilter == TFilter::Linear ? 1 : 0]);
-  glUniform1i(HasTextureUniform_, textured ? 1 : 0);
+  glBindSampler(0, Samplers_[states.MagFilter == TFilter::Linear && !BatchWholeTexels_ ? 1 : 0]);
+  glUseProgram(Programs_[textured ? 1 : 0]);
   glBindBuffer(GL_ARRAY_BUFFER, Buffer_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Batch_.size() * sizeof(TVertex)), Batch_.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(Batch_.size()));
   Batch_.clear();
+  BatchWholeTexels_ = true;
 }
 
 void TGLDevice::Clear(TColor32 color, bool) {
   Flush();
-  glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, Target());
   glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
 }
@@ -339,6 +392,11 @@ void TGLDevice::Clear(TColor32 color, bool) {
 // scale is whole, linear otherwise.
 void TGLDevice::Present() {
   Flush();
+  if (Direct_) {
+    SDL_GL_SwapWindow(Window_);
+    ChooseTarget();
+    return;
+  }
   int outW = 0, outH = 0;
   platform::ShownPixelSize(Window_, outW, outH);
   const platform::TLetterbox box = platform::FitPicture(outW, outH, Width_, Height_);
@@ -353,12 +411,12 @@ void TGLDevice::Present() {
   glBlitFramebuffer(0, 0, Width_, Height_, box.X, y, box.X + box.Width, y + box.Height, GL_COLOR_BUFFER_BIT,
                     whole ? GL_NEAREST : GL_LINEAR);
   SDL_GL_SwapWindow(Window_);
-  glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer_);
-  glViewport(0, 0, Width_, Height_);
+  ChooseTarget();
 }
 
 bool TGLDevice::ReadBackBuffer(TPixelImage& out) {
   Flush();
+  if (Direct_) return false;  // shown and gone; a lockable back buffer stays offscreen
   glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer_);
   std::vector<std::uint32_t> rows(std::size_t(Width_) * Height_);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);

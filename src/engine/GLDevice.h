@@ -1,6 +1,7 @@
-// The hardware device: OpenGL 3.3 core in the SDL window. Quads go into an offscreen
-// framebuffer of the back buffer's size, batched while texture and blend state stay the same;
-// presenting blits it scaled to fit the window (letterboxed).
+// The hardware device: OpenGL 3.3 core in the SDL window. Quads are batched while texture and
+// blend state stay the same. When the window shows the back buffer 1:1 and nobody reads it
+// back they go straight into the window; otherwise into an offscreen framebuffer of the back
+// buffer's size that presenting blits scaled to fit the window (letterboxed).
 #pragma once
 #include <memory>
 #include <string>

@@ -97,7 +97,7 @@ bool TOrlixDeviceBase::UploadVertices(const TVertex* vertices, int count) {
 
 // A fan reaching past the vertex buffer is dropped whole.
 void TOrlixDeviceBase::DrawTriangleFan(int startVertex, int primitiveCount) {
-  if (!HasVertexBuffer_ || startVertex < 0 || primitiveCount < 1) return;
+  if (DrawsSkipped_ || !HasVertexBuffer_ || startVertex < 0 || primitiveCount < 1) return;
   if (std::size_t(startVertex) + primitiveCount + 2 > VertexBuffer_.size()) return;
   DrawFan(VertexBuffer_.data() + startVertex, primitiveCount);
 }

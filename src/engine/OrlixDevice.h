@@ -132,6 +132,9 @@ class IOrlixDevice {
   virtual bool ReadBackBuffer(TPixelImage& out) = 0;
   // Tests force a lost device with this; the next TestCooperativeLevel reports NotReset.
   virtual void SimulateLoss() = 0;
+  // While set, DrawTriangleFan draws nothing: a frame whose drawing is skipped still runs
+  // every call that leads to it.
+  virtual void SetDrawsSkipped(bool skipped) = 0;
 };
 
 // The bookkeeping every device keeps alike: render states, the bound texture, the lost flag,
@@ -156,6 +159,7 @@ class TOrlixDeviceBase : public IOrlixDevice {
   TTexturePtr CreateTextureFromImage(const TPixelImage& image, bool useColorKey, TColor32 colorKey) override;
   TTexturePtr CreateTexture(int width, int height, TPixelFormat format) override;
   void SimulateLoss() override { Lost_ = true; }
+  void SetDrawsSkipped(bool skipped) override { DrawsSkipped_ = skipped; }
 
  protected:
   const TRenderStates& States() const { return States_; }
@@ -171,6 +175,7 @@ class TOrlixDeviceBase : public IOrlixDevice {
   std::vector<TVertex> VertexBuffer_;
   bool HasVertexBuffer_ = false;
   bool Lost_ = false;
+  bool DrawsSkipped_ = false;
 };
 
 // The texture CreateTextureFromImage describes, made in memory (tests make their own).

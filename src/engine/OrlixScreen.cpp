@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "engine/FpsCounter.h"
 #include "platform/Platform.h"
 
 namespace orlix {
@@ -316,6 +317,7 @@ void TOrlixScreen::CreateDevice() {
       return;
     }
   }
+  Device_->SetDrawsSkipped(DrawingSkipped_);
   if (!Device_->GetCaps(Caps_)) {
     Device_.reset();
     ReportError(TErrorKind::Fatal, kErrGeneric);
@@ -339,11 +341,16 @@ void TOrlixScreen::SetDefaultStates() {
 void TOrlixScreen::CreateVertexBuffer() { Device_->CreateVertexBuffer(kVertexBufferSize); }
 
 void TOrlixScreen::Clear(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha) {
-  if (Device_) Device_->Clear(PackColor(alpha, red, green, blue), ZBuffer);
+  if (Device_ && !DrawingSkipped_) Device_->Clear(PackColor(alpha, red, green, blue), ZBuffer);
+}
+
+void TOrlixScreen::SetDrawingSkipped(bool skipped) {
+  DrawingSkipped_ = skipped;
+  if (Device_) Device_->SetDrawsSkipped(skipped);
 }
 
 void TOrlixScreen::BeginScene() {
-  if (!Device_) return;
+  if (!Device_ || DrawingSkipped_) return;
   switch (Device_->TestCooperativeLevel()) {
     case TCooperativeLevel::Lost: return;  // try again next frame
     case TCooperativeLevel::NotReset:
@@ -357,8 +364,10 @@ void TOrlixScreen::BeginScene() {
 void TOrlixScreen::EndScene() {
   if (!InScene_) return;
   InScene_ = false;
+  if (FpsCounter) FpsCounter->Draw(*Device_, PresentParameters_.BackBufferHeight);
   Device_->EndScene();
   Device_->Present();
+  if (FpsCounter) FpsCounter->FramePresented();
 }
 
 std::int32_t TOrlixScreen::Reset() {

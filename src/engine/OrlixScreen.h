@@ -19,6 +19,7 @@ namespace orlix {
 
 class TOrlixScreen;
 class TOrlixImageList;
+class TFpsCounter;
 
 enum class TPoolType { plManaged, plDefault };
 enum class TRenderMode { rmHardware, rmReference, rmSoftware };
@@ -102,6 +103,8 @@ class TOrlixScreen {
   TDeviceFactory DeviceFactory;
   // Device clients in the form's component order (image lists, fonts, GUI, input).
   std::vector<IOrlixDeviceClient*> Components;
+  // Counts the presented frames and shows their rate over each picture; null: none.
+  TFpsCounter* FpsCounter = nullptr;
 
   void Initialize();
   void CreateDevice();
@@ -122,6 +125,10 @@ class TOrlixScreen {
   bool Initialized() const { return Initialized_; }
   bool Active() const { return Active_; }
   bool InScene() const { return InScene_; }
+  // A frame that owes its time to a late schedule leaves its device work out: no clear, no
+  // scene, no draws, no present. Everything else the frame does runs as ever.
+  void SetDrawingSkipped(bool skipped);
+  bool DrawingSkipped() const { return DrawingSkipped_; }
   const TPresentParameters& PresentParameters() const { return PresentParameters_; }
   const TDeviceCaps& Caps() const { return Caps_; }
   // The modes a full-screen back buffer may take; any other falls back to 800 x 600.
@@ -138,6 +145,7 @@ class TOrlixScreen {
   TRenderStates SavedStates_;
   std::int32_t CurrentDrawMode_ = 0;
   bool Initialized_ = false, Active_ = false, InScene_ = false;
+  bool DrawingSkipped_ = false;
   TDeviceCaps Caps_;
   TPresentParameters PresentParameters_;
 

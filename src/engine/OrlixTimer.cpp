@@ -22,6 +22,8 @@ void TOrlixTimer::SetEnabled(bool value) {
   if (value) {
     LastTick_ = SecondStart_ = Clock_.Counter();
     FrameCount_ = FrameRate_ = 0;
+    NextDue_ = LastTick_ + MaxFPSTicks_;
+    SkippedInARow_ = 0;
   }
   Reschedule();
 }
@@ -60,6 +62,27 @@ void TOrlixTimer::SetLossyMode(bool value) {
   Reschedule();
 }
 
+void TOrlixTimer::SetFrameSkip(std::int32_t maxInARow) {
+  FrameSkip_ = maxInARow > 0 ? maxInARow : 0;
+  NextDue_ = LastTick_ + MaxFPSTicks_;
+  SkippedInARow_ = 0;
+}
+
+// The frame due at NextDue_ runs now. When the one after it is due already, this frame owes
+// its time and leaves its drawing out, unless FrameSkip_ frames in a row already did. A debt
+// beyond 1/MinFPS s (a loading screen, a stalled machine) is forgiven rather than run off.
+bool TOrlixTimer::NextFrameSkipsDrawing() {
+  NextDue_ += MaxFPSTicks_;
+  if (MinFPSTicks_ > 0 && CurrentTick_ - NextDue_ > MinFPSTicks_) NextDue_ = CurrentTick_ + MaxFPSTicks_;
+  const bool behind = CurrentTick_ >= NextDue_;
+  if (!behind || SkippedInARow_ >= FrameSkip_) {
+    SkippedInARow_ = 0;
+    return false;
+  }
+  ++SkippedInARow_;
+  return true;
+}
+
 void TOrlixTimer::Reschedule() {
   WindowTimerRunning_ = false;
   if (LossyMode_) {
@@ -87,6 +110,7 @@ void TOrlixTimer::Tick(bool& done) {
   }
   std::int64_t elapsed = CurrentTick_ - LastTick_;
   bool tick = true;
+  const bool scheduled = FrameSkip_ > 0 && MaxFPS_ != 0 && !LossyMode_;
   if (LossyMode_) {
     Delta_ = TargetTicks_ != 0 ? float(double(elapsed) / TargetTicks_) : 0.0f;
     ElapsedSeconds_ = float(double(elapsed) / double(Frequency_));
@@ -102,7 +126,10 @@ void TOrlixTimer::Tick(bool& done) {
       FPSWarning_ = false;
       SlowFrames_ = 0;
     }
-    if (MaxFPS_ != 0 && elapsed < MaxFPSTicks_) {
+    if (scheduled && CurrentTick_ < NextDue_) {
+      tick = false;
+      Application_.NextDeadline = NextDue_;
+    } else if (!scheduled && MaxFPS_ != 0 && elapsed < MaxFPSTicks_) {
       tick = false;
       Application_.NextDeadline = LastTick_ + MaxFPSTicks_;
     } else if (TargetFPS_ > 0) {
@@ -118,7 +145,9 @@ void TOrlixTimer::Tick(bool& done) {
     }
   }
   if (tick) {
+    if (scheduled) DrawSkipped_ = NextFrameSkipsDrawing();
     if (OnTimer) OnTimer(*this);
+    DrawSkipped_ = false;
     LastTick_ = CurrentTick_;
     ++FrameCount_;
   }

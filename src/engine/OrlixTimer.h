@@ -1,5 +1,7 @@
 // The frame timer: calls OnTimer at most MaxFPS times a second while the application is
-// idle (or from a window timer in LossyMode), measuring each frame's length.
+// idle (or from a window timer in LossyMode), measuring each frame's length. With frame skip
+// on, it keeps a schedule of one frame per 1/MaxFPS s and, when drawing is too slow to keep
+// it, runs the frames it owes with their drawing left out.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -34,6 +36,12 @@ class TOrlixTimer {
   std::int32_t FPSWarningFrames() const { return FPSWarningFrames_; }
   void SetLossyMode(bool value);
   bool LossyMode() const { return LossyMode_; }
+  // At most this many frames in a row run with DrawSkipped() while the timer is behind its
+  // schedule; 0 (the default) runs one drawn frame per idle call, however late.
+  void SetFrameSkip(std::int32_t maxInARow);
+  std::int32_t FrameSkip() const { return FrameSkip_; }
+  // True while OnTimer runs a frame that owes its time: its logic runs, its drawing does not.
+  bool DrawSkipped() const { return DrawSkipped_; }
 
   std::int32_t FrameRate() const { return FrameRate_; }
   bool FPSWarning() const { return FPSWarning_; }
@@ -49,6 +57,8 @@ class TOrlixTimer {
 
  private:
   void Reschedule();
+  // Frame skip: whether the frame about to run may leave its drawing out; moves the schedule.
+  bool NextFrameSkipsDrawing();
 
   TApplication& Application_;
   platform::IClock& Clock_;
@@ -64,6 +74,10 @@ class TOrlixTimer {
   std::int32_t TargetFPS_ = 0, MinFPS_ = 0, MaxFPS_ = 0, FPSWarningFrames_ = 0;
   bool LossyMode_ = false;
   bool WindowTimerRunning_ = false;
+  std::int32_t FrameSkip_ = 0;
+  std::int64_t NextDue_ = 0;  // frame skip: when the next frame is due
+  std::int32_t SkippedInARow_ = 0;
+  bool DrawSkipped_ = false;
 };
 
 }  // namespace orlix

@@ -692,7 +692,6 @@ void TRasterizer::DrawTriangle(const TVtx& a, const TVtx& b, const TVtx& c) {
 class TSoftwareDevice final : public TOrlixDeviceBase {
  public:
   TSoftwareDevice(const TPresentParameters& params, SDL_Window* window) : Window_(window) { Resize(params); }
-  ~TSoftwareDevice() override { ReleasePresenter(); }
 
   TDeviceType Type() const override { return TDeviceType::Reference; }
   void Clear(TColor32 color, bool) override { std::fill(BackBuffer_.begin(), BackBuffer_.end(), color | 0xFF000000u); }
@@ -713,8 +712,6 @@ class TSoftwareDevice final : public TOrlixDeviceBase {
 
  private:
   SDL_Window* Window_;
-  SDL_Renderer* Presenter_ = nullptr;
-  SDL_Texture* Screen_ = nullptr;
   int Width_ = 0, Height_ = 0;
   std::vector<std::uint32_t> BackBuffer_;
   TRasterizer Rasterizer_;
@@ -722,7 +719,6 @@ class TSoftwareDevice final : public TOrlixDeviceBase {
 
   void Resize(const TPresentParameters& params);
   TTexView ViewOf(TOrlixTexture* texture);
-  void ReleasePresenter();
 };
 
 void TSoftwareDevice::Resize(const TPresentParameters& params) {
@@ -731,8 +727,6 @@ void TSoftwareDevice::Resize(const TPresentParameters& params) {
   Width_ = width;
   Height_ = height;
   BackBuffer_.assign(std::size_t(width) * height, 0xFF000000u);
-  if (Screen_) SDL_DestroyTexture(Screen_);
-  Screen_ = nullptr;
 }
 
 TTexView TSoftwareDevice::ViewOf(TOrlixTexture* texture) {
@@ -786,39 +780,10 @@ void TSoftwareDevice::DrawFan(const TVertex* fan, int primitiveCount) {
   for (int i = 1; i <= primitiveCount; ++i) Rasterizer_.DrawTriangle(vertices[0], vertices[i], vertices[i + 1]);
 }
 
-void TSoftwareDevice::ReleasePresenter() {
-  if (Screen_) SDL_DestroyTexture(Screen_);
-  if (Presenter_) SDL_DestroyRenderer(Presenter_);
-  Screen_ = nullptr;
-  Presenter_ = nullptr;
-}
-
-// Shows the back buffer scaled to fit the window with black bars, as full screen wants.
+// Shows the back buffer through the window's own surface, scaled to fit with black bars as
+// full screen wants; no GL and no texture upload per frame.
 void TSoftwareDevice::Present() {
-  if (!Window_) return;
-  if (!Presenter_) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    Presenter_ = SDL_CreateRenderer(Window_, -1, 0);  // no vsync: frames are paced by the timer
-    if (!Presenter_) {
-      Window_ = nullptr;  // nowhere to show it; keep drawing for screenshots
-      return;
-    }
-  }
-  if (!Screen_) {
-    Screen_ = SDL_CreateTexture(Presenter_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width_, Height_);
-    if (!Screen_) return;
-  }
-  SDL_UpdateTexture(Screen_, nullptr, BackBuffer_.data(), Width_ * 4);
-  int outW = 0, outH = 0;
-  platform::ShownPixelSize(Window_, outW, outH);
-  const platform::TLetterbox box = platform::FitPicture(outW, outH, Width_, Height_);
-  const bool whole = box.Width % Width_ == 0 && box.Height % Height_ == 0;
-  SDL_SetTextureScaleMode(Screen_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  const SDL_Rect target{box.X, box.Y, box.Width, box.Height};
-  SDL_SetRenderDrawColor(Presenter_, 0, 0, 0, 255);
-  SDL_RenderClear(Presenter_);
-  SDL_RenderCopy(Presenter_, Screen_, nullptr, &target);
-  SDL_RenderPresent(Presenter_);
+  if (Window_) platform::ShowPicture(Window_, BackBuffer_.data(), Width_, Height_);
 }
 
 }  // namespace

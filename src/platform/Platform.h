@@ -140,6 +140,10 @@ void ShownWindowSize(SDL_Window* window, int& width, int& height);
 void ShownPixelSize(SDL_Window* window, int& width, int& height);
 // The largest whole scale of the picture that fits the area, at least 1.
 int FittingScale(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight);
+// Shows a picture of 0xFFRRGGBB pixels in the window through the window's own surface (no GL,
+// no texture): 1:1 when it fits exactly, else scaled to fit with black bars, nearest at a
+// whole scale and linear otherwise. False when the window has no surface to show it in.
+bool ShowPicture(SDL_Window* window, const std::uint32_t* pixels, int width, int height);
 
 // SDL key to Windows virtual-key code (0..255); -1 when the key has no code.
 int VirtualKeyFromSdl(int sdlKeycode, int sdlScancode);

@@ -61,6 +61,45 @@ void WindowToPicture(const TLetterbox& box, int pictureWidth, int pictureHeight,
 
 namespace {
 
+// The bars around the box, black.
+void FillBars(SDL_Surface* target, const TLetterbox& box) {
+  const SDL_Rect bars[4] = {
+      {0, 0, target->w, box.Y},
+      {0, box.Y + box.Height, target->w, target->h - box.Y - box.Height},
+      {0, box.Y, box.X, box.Height},
+      {box.X + box.Width, box.Y, target->w - box.X - box.Width, box.Height},
+  };
+  const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(target, &bar, black);
+}
+
+}  // namespace
+
+bool ShowPicture(SDL_Window* window, const std::uint32_t* pixels, int width, int height) {
+  if (!window || !pixels || width <= 0 || height <= 0) return false;
+  // Without this SDL makes a GL context once to judge whether a texture would be faster.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* target = SDL_GetWindowSurface(window);
+  if (!target) return false;
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height, 32,
+                                                            width * 4, SDL_PIXELFORMAT_XRGB8888);
+  if (!picture) return false;
+  const TLetterbox box = FitPicture(target->w, target->h, width, height);
+  SDL_Rect to{box.X, box.Y, box.Width, box.Height};
+  FillBars(target, box);
+  const bool whole = box.Width % width == 0 && box.Height % height == 0;
+  const bool sameFormat = target->format->format == picture->format->format;
+  int result = 0;
+  if (box.Width == width && box.Height == height) result = SDL_BlitSurface(picture, nullptr, target, &to);
+  else if (whole || !sameFormat) result = SDL_BlitScaled(picture, nullptr, target, &to);
+  else result = SDL_SoftStretchLinear(picture, nullptr, target, &to);
+  SDL_FreeSurface(picture);
+  return result == 0 && SDL_UpdateWindowSurface(window) == 0;
+}
+
+namespace {
+
 class TSdlWindow final : public IWindow {
  public:
   TSdlWindow(SDL_Window* window, const TWindowOptions& options, std::unique_ptr<IGamepads> gamepads)
@@ -259,7 +298,7 @@ bool NoDisplayNamed() {
   return (!x11 || !*x11) && (!wayland || !*wayland);
 }
 
-const char* const kNoDisplay = "no display: set DISPLAY (or WAYLAND_DISPLAY), or use --headless";
+const char* const kNoDisplay = "no display: set DISPLAY (or WAYLAND_DISPLAY) to a running one, or use --headless";
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "engine/OrlixImageList.h"
 #include "engine/OrlixSprite.h"
 #include "game/app/Unit_space.h"
+#include "game/enemies/EnemyCommon.h"
 #include "game/enemies/EnemyShip.h"
 #include "game/enemies/Island.h"
 #include "game/enemies/Meteor.h"
@@ -39,9 +40,6 @@ constexpr std::int32_t kPauseFrames = 600;
 // Backspaces tried on the name field before the pilot takes the name as it is.
 constexpr std::int32_t kNameTries = 40;
 const std::string kPilotName = "PILOT";
-
-double DegSin(double degrees) { return std::sin(degrees * 3.14159265358979323846 / 180.0); }
-double DegCos(double degrees) { return std::cos(degrees * 3.14159265358979323846 / 180.0); }
 
 // The gap between two boxes; 0 or less when they touch.
 float Gap(float ax, float ay, float aw, float ah, float bx, float by, float bw, float bh) {
@@ -214,8 +212,8 @@ void TAutopilot::SeeBodies() {
     const float x = s->X, y = s->Y, w = float(s->Width), h = float(s->Height);
     if (auto* bullet = dynamic_cast<TFortPula*>(s)) {
       const std::int32_t kind = std::clamp(bullet->Kind, 0, 2);
-      Bodies_.push_back({x, y, w, h, float(DegCos(bullet->Heading) * bullet->Speed),
-                         float(-DegSin(bullet->Heading) * bullet->Speed) + scroll, BulletKinds[std::size_t(kind)].Damage,
+      Bodies_.push_back({x, y, w, h, float(CosDeg(bullet->Heading) * bullet->Speed),
+                         float(-SinDeg(bullet->Heading) * bullet->Speed) + scroll, BulletKinds[std::size_t(kind)].Damage,
                          TBody::TKind::Bullet});
     } else if (auto* meteor = dynamic_cast<TBomb*>(s)) {
       Bodies_.push_back({x, y, w, h, float(meteor->SpeedX), float(meteor->SpeedY), 10, TBody::TKind::Meteor});
@@ -279,13 +277,15 @@ void TAutopilot::Trace(const TPlan& plan, TTrace& trace) const {
 
 double TAutopilot::Danger(const TTrace& trace, std::int32_t safeFrames) const {
   const TPlayer& p = *Player;
-  // The ship's picture fills its box only in the middle: the box is trimmed to it.
-  const float insetX = float(p.Width) * 0.22f, insetY = float(p.Height) * 0.12f;
+  // The wings reach nearly across the ship's box: only a thin rim is spared.
+  const float insetX = float(p.Width) * 0.03f, insetY = float(p.Height) * 0.06f;
   const float pw = float(p.Width) - 2 * insetX, ph = float(p.Height) - 2 * insetY;
   double cost = 0;
   for (const TBody& b : Bodies_) {
     if (b.Damage == 0) continue;
-    const float bInsetX = b.W * 0.1f, bInsetY = b.H * 0.1f;
+    // Bullets fill their boxes; the rounder bodies leave their corners empty.
+    const bool bullet = b.Kind == TBody::TKind::Bullet;
+    const float bInsetX = bullet ? 0.0f : b.W * 0.1f, bInsetY = bullet ? 0.0f : b.H * 0.1f;
     float closest = 1e9f;
     for (std::int32_t t = kCheckStep; t <= kHorizon; t += kCheckStep) {
       const float bx = b.X + b.Vx * float(t) + bInsetX, by = b.Y + b.Vy * float(t) + bInsetY;

@@ -88,11 +88,13 @@ TForm1::TForm1(const TStartOptions& options, platform::IWindow& window, platform
   else if (options.Renderer == "software") choice = orlix::TRendererChoice::Software;
   OrlixScreen1->DeviceFactory = orlix::MakeDeviceFactory(&window, choice);
 
-  OrlixTimer1->OnTimer = [this](orlix::TOrlixTimer&) {
+  OrlixTimer1->OnTimer = [this](orlix::TOrlixTimer& timer) {
+    OrlixScreen1->SetDrawingSkipped(timer.DrawSkipped());
     OrlixTimer1Timer();
     TakeScreenshots(*this, Screenshots, FrameCounter++);
   };
-  GameTimer->OnTimer = [this](orlix::TOrlixTimer&) {
+  GameTimer->OnTimer = [this](orlix::TOrlixTimer& timer) {
+    OrlixScreen1->SetDrawingSkipped(timer.DrawSkipped());
     GameTimerTimer();
     TakeScreenshots(*this, Screenshots, FrameCounter++);
   };

@@ -35,6 +35,19 @@ void SetFontLook(orlix::TOrlixFont& font, const std::string& face, int size, int
   font.Blue = std::uint8_t(b);
 }
 
+// Each stage after the first makes the formation patterns harder; s counts from 1 (stage 2).
+void LowerPatternLimits(std::int32_t s, std::int32_t& limit1, std::int32_t& limit2) {
+  if (s < 5) {
+    limit1 -= 25 * s;
+  } else if (s <= 10) {
+    limit1 -= 5 * s;
+    limit2 -= 25 * (s - 5);
+  } else {
+    if (limit1 > 60) limit1 -= 20;
+    if (limit2 > 100) limit2 -= 20;
+  }
+}
+
 void SetIndicatorsVisible(TForm1& form, bool visible) {
   for (std::int32_t i = 0; i < form.IndicatorCount; ++i)
     if (form.Indicators[i].Sprite) form.Indicators[i].Sprite->Visible = visible;
@@ -105,6 +118,15 @@ void TForm1::NewGame() {
   PatternLimit2 = 960;
   LoadingScreen("Data\\data1.rlx");
   EnterState(ssStageIntro);
+}
+
+void TForm1::StartAtStage(std::int32_t stage) {
+  LeaveState(ScreenState);
+  EnterState(ssMainMenu);
+  NewGame();
+  // The stage's own step comes when its play starts (SetupStage).
+  for (std::int32_t s = 1; s < stage - 1; ++s) LowerPatternLimits(s, PatternLimit1, PatternLimit2);
+  Stage = std::max(stage, 1);
 }
 
 void TForm1::EnterStageIntro() {
@@ -208,15 +230,7 @@ void TForm1::SetupStage() {
   p.StationOnField = false;
   p.StageDistance = 0;
   p.StationsSpawned = 0;
-  if (s < 5) {
-    PatternLimit1 -= 25 * s;
-  } else if (s <= 10) {
-    PatternLimit1 -= 5 * s;
-    PatternLimit2 -= 25 * (s - 5);
-  } else {
-    if (PatternLimit1 > 60) PatternLimit1 -= 20;
-    if (PatternLimit2 > 100) PatternLimit2 -= 20;
-  }
+  LowerPatternLimits(s, PatternLimit1, PatternLimit2);
   p.MaxBirds = 0;
   p.MeteorCount = std::min(p.MeteorCount + 2 * (s + 1), 20);
   p.IslandsAllowed = s < 3 ? 1 : 2;

@@ -176,6 +176,9 @@ class TForm1 {
 
   // Stage flow.
   void NewGame();
+  // From the screen the game starts on, a new game at `stage`, with the per-stage tuning the
+  // stages before it would have left (--stage).
+  void StartAtStage(std::int32_t stage);
   void LoadingScreen(const std::string& dataFile);
   void SetupStage();
   void QuitToMenu();

@@ -12,8 +12,11 @@
 #include <stdlib.h>
 
 #include "engine/AudioDevice.h"
+#include "engine/FpsCounter.h"
 #include "engine/OrlixApplication.h"
+#include "engine/OrlixScreen.h"
 #include "engine/OrlixSound3D.h"
+#include "engine/OrlixTimer.h"
 #include "game/app/AudioRecorder.h"
 #include "game/app/Config.h"
 #include "game/app/DataCheck.h"
@@ -50,6 +53,9 @@ const char* kHelp =
     "  --replay FILE           play a recording back (in a window, or with --headless) and\n"
     "                          compare its checks; exit 2 at the first that differs\n"
     "  --check-data            check the data files, sounds and music, then exit\n"
+    "  --show-fps              window: show drawn frames per second; print the average at exit\n"
+    "  --stage N               start a new game at stage N (1-99), past the menus\n"
+    "  --no-frame-skip         window: draw every frame, even when that slows the game down\n"
     "  --help                  this text\n"
     "  --version               the version\n";
 
@@ -65,7 +71,13 @@ struct TCommandLine {
   std::string RecordPath;
   std::string ReplayPath;
   TInputScript Replay;
+  bool ShowFps = false;
+  bool FrameSkip = true;
+  int StartStage = 0;  // 0: start at the logo
 };
+
+// Frames a late window may run without drawing them before it draws one again.
+constexpr int kMaxSkippedFrames = 4;
 
 bool NeedValue(int i, int argc, const char* name) {
   if (i + 1 < argc) return true;
@@ -92,6 +104,8 @@ int ParseCommandLine(int argc, char** argv, TCommandLine& cl) {
     if (arg == "--no-gamepad") { cl.Start.GamepadOff = true; continue; }
     if (arg == "--autoplay") { cl.Start.Autoplay = true; continue; }
     if (arg == "--check-data") { cl.CheckData = true; continue; }
+    if (arg == "--show-fps") { cl.ShowFps = true; continue; }
+    if (arg == "--no-frame-skip") { cl.FrameSkip = false; continue; }
     if (!NeedValue(i, argc, arg.c_str())) return 2;
     const char* value = argv[++i];
     if (arg == "--scale" && ToInt(value, n) && n >= 1 && n <= 8) cl.Start.WindowScale = int(n);
@@ -102,6 +116,7 @@ int ParseCommandLine(int argc, char** argv, TCommandLine& cl) {
     else if (arg == "--frames" && ToInt(value, n) && n >= 0) { cl.HasFrames = true; cl.Driver.Frames = n; }
     else if (arg == "--record") cl.RecordPath = value;
     else if (arg == "--replay") cl.ReplayPath = value;
+    else if (arg == "--stage" && ToInt(value, n) && n >= 1 && n <= 99) cl.StartStage = int(n);
     else if (arg == "--input") cl.InputPath = value;
     else if (arg == "--audio-out") cl.AudioOutPath = value;
     else if (arg == "--dump-state") cl.Driver.DumpPath = value;
@@ -225,6 +240,8 @@ std::uint32_t ClockSeed() {
 }
 
 int RunWindowed(const TCommandLine& cl) {
+  auto clock = platform::CreateRealClock();
+  orlix::TFpsCounter fps(*clock);  // its run starts before the window opens
   std::string error;
   platform::TWindowOptions windowOptions;
   windowOptions.Scale = cl.Start.WindowScale;
@@ -238,7 +255,6 @@ int RunWindowed(const TCommandLine& cl) {
   }
   SetWindowIcon(*window, cl.Start.GameFolder);
   platform::SetMessageBoxParent(window->Native());
-  auto clock = platform::CreateRealClock();
   orlix::TApplication& app = orlix::Application();
   // A replay's events come from its script; the player's only end it.
   std::unique_ptr<TReplayWindow> replay;
@@ -250,14 +266,26 @@ int RunWindowed(const TCommandLine& cl) {
   {
     TForm1 form(cl.Start, gameWindow, *clock);
     form.Screenshots = cl.Driver.Screenshots;
+    // Screenshots read the picture back, so it is kept where it can be read.
+    form.OrlixScreen1->BackBufferAccess = !form.Screenshots.empty();
+    if (cl.ShowFps) form.OrlixScreen1->FpsCounter = &fps;
+    if (cl.FrameSkip) {
+      form.OrlixTimer1->SetFrameSkip(kMaxSkippedFrames);
+      form.GameTimer->SetFrameSkip(kMaxSkippedFrames);
+    }
     TDriverOptions driver = cl.Driver;
     TRecordAndReplay session;
     session.StoppedByPlayer = [&replay] { return replay && replay->StoppedByPlayer(); };
     if (!session.Attach(cl, form, TRecorder::TFlush::Wall, driver)) return 1;
     form.FormCreate();
     form.FormShow();
+    if (cl.StartStage > 0) form.StartAtStage(cl.StartStage);
     code = RunWindowedLoop(form, replay.get(), driver);
     form.FormDestroy();
+  }
+  if (cl.ShowFps) {
+    std::printf("%s\n", fps.Summary().c_str());
+    std::printf("first frame: %.0f ms after start\n", fps.FirstFrameSeconds() * 1000);
   }
   return code;
 }
@@ -294,6 +322,7 @@ int RunHeadlessGame(const TCommandLine& cl) {
     if (!session.Attach(cl, form, TRecorder::TFlush::Frames, driver)) return 1;
     form.FormCreate();
     form.FormShow();
+    if (cl.StartStage > 0) form.StartAtStage(cl.StartStage);
     code = RunHeadless(form, window, clock, driver);
     form.FormDestroy();
   }
