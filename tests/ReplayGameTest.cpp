@@ -277,3 +277,61 @@ TEST(ReplayWindowed, WindowedRecordingReplaysHeadless) {
   }
   fs::remove_all(work);
 }
+
+namespace {
+
+// The exit code of a child within `seconds`; -1 (and the child killed) when it runs on.
+int WaitExit(pid_t pid, int seconds) {
+  int status = 0;
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  StopWith(pid, SIGKILL);
+  return -1;
+}
+
+}  // namespace
+
+// In a window a replay plays the recording, not the player: keys pressed meanwhile change
+// nothing, Esc ends it early.
+TEST(ReplayWindowed, WindowReplayIgnoresThePlayerButEsc) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  const fs::path work = WorkFolder("window-replay");
+  const fs::path recording = work / "short.rec";
+  std::string errors;
+  ASSERT_EQ(RunGame(work,
+                    "--headless --frames 700 --seed 1 --input " + (kScripts / "keys_steer_and_fire.txt").string() +
+                        " --record " + recording.string() + GameOptions(work),
+                    errors),
+            0)
+      << errors;
+  const TXServer x(work);
+  if (x.Display.empty()) GTEST_SKIP() << "Xvfb did not start: " << ReadText(work / "xvfb.txt");
+  const std::vector<std::string> replay = {kBinary.string(), "--replay",   recording.string(), "--scale",
+                                           "1",              "--renderer", "software",         "--no-audio",
+                                           "--game-dir",     QUENRAX_BINARY_DIR};
+  const std::string xdotool = "DISPLAY=" + x.Display + " xdotool ";
+  auto waitForWindow = [&xdotool] {
+    for (int i = 0; i < 100 && std::system((xdotool + "search --name Quenrax >/dev/null").c_str()) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  };
+
+  pid_t game = Spawn(replay, work / "played.txt", x.Display);
+  waitForWindow();
+  std::system((xdotool + "mousemove 400 300 key --delay 100 Return Left Left space Down Return").c_str());
+  EXPECT_EQ(WaitExit(game, 300), 0) << ReadText(work / "played.txt");
+  EXPECT_NE(ReadText(work / "played.txt").find("matched its 2 checks up to frame 700"), std::string::npos)
+      << ReadText(work / "played.txt");
+
+  game = Spawn(replay, work / "stopped.txt", x.Display);
+  waitForWindow();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  std::system((xdotool + "mousemove 400 300 key Escape").c_str());
+  EXPECT_EQ(WaitExit(game, 60), 0) << ReadText(work / "stopped.txt");
+  const std::string stopped = ReadText(work / "stopped.txt");
+  const auto at = stopped.find("checks up to frame ");
+  ASSERT_NE(at, std::string::npos) << stopped;
+  EXPECT_LT(std::stoll(stopped.substr(at + 19)), 700) << stopped;
+  fs::remove_all(work);
+}

@@ -106,6 +106,9 @@ class TReplayWindow final : public platform::IWindow {
   bool PollEvent(platform::TEvent& event) override;
   bool WaitEvent(platform::TEvent& event, int timeoutMs) override;
   void SetTitle(const std::string& title) override { Real_.SetTitle(title); }
+  void SetIcon(const std::vector<std::uint32_t>& argb, int width, int height) override {
+    Real_.SetIcon(argb, width, height);
+  }
   void SetFullScreen(bool fullScreen) override { Real_.SetFullScreen(fullScreen); }
   bool IsFullScreen() const override { return Real_.IsFullScreen(); }
   void ShowCursor(bool show) override { Real_.ShowCursor(show); }

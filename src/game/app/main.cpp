@@ -145,6 +145,14 @@ bool LoadScript(TCommandLine& cl) {
     std::fprintf(stderr, "quenrax: --input and --replay exclude each other\n");
     return false;
   }
+  if (cl.StartStage > 0 && (!cl.ReplayPath.empty() || !cl.RecordPath.empty())) {
+    std::fprintf(stderr, "quenrax: --stage excludes --record and --replay: a recording starts at the logo\n");
+    return false;
+  }
+  if (cl.Start.Autoplay && !cl.ReplayPath.empty()) {
+    std::fprintf(stderr, "quenrax: --autoplay and --replay exclude each other: a replay plays its recording\n");
+    return false;
+  }
   const std::string& path = cl.ReplayPath.empty() ? cl.InputPath : cl.ReplayPath;
   if (path.empty()) return true;
   std::ifstream in(path, std::ios::binary);
