@@ -39,6 +39,7 @@ class TAttractMode {
   // after the demo: the demo's end takes them, the game never sees them.
   bool Swallow(const platform::TEvent& event);
   bool DemoActive() const { return Demo_; }
+  bool PilotSending() const { return Pilot_.Sending(); }
 
  private:
   // Runs before each frame's events: counts the menu's idle frames, starts and ends the

@@ -1,5 +1,6 @@
 #include "game/app/Driver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 #include "game/app/ScreenStates.h"
 #include "game/app/StateProbe.h"
 #include "game/app/Unit_space.h"
+#include "platform/VirtualKeys.h"
 
 namespace quenrax {
 
@@ -78,6 +80,7 @@ bool ParseAction(std::istringstream& in, const std::string& rest, TScriptLine& l
     if (verb == "down") line.Type = TScriptLine::Kind::KeyDown;
     else if (verb == "up") line.Type = TScriptLine::Kind::KeyUp;
     else if (verb == "press") line.Type = TScriptLine::Kind::KeyPress;
+    else if (verb == "repeat") line.Type = TScriptLine::Kind::KeyRepeat;
     else return false;
     return !(in >> w3);
   }
@@ -85,8 +88,10 @@ bool ParseAction(std::istringstream& in, const std::string& rest, TScriptLine& l
     in >> verb;
     if (verb == "move") {
       line.Type = TScriptLine::Kind::MouseMove;
-    } else if (verb == "down" || verb == "up") {
-      line.Type = verb == "down" ? TScriptLine::Kind::MouseDown : TScriptLine::Kind::MouseUp;
+    } else if (verb == "down" || verb == "up" || verb == "double") {
+      line.Type = verb == "down" ? TScriptLine::Kind::MouseDown
+                  : verb == "up" ? TScriptLine::Kind::MouseUp
+                                 : TScriptLine::Kind::MouseDoubleClick;
       in >> w1;
       if (!ParseButton(w1, line.Button)) return false;
     } else {
@@ -107,8 +112,8 @@ bool ParseAction(std::istringstream& in, const std::string& rest, TScriptLine& l
     std::string extra;
     return !(in >> extra);
   }
-  if (what == "stop") {
-    line.Type = TScriptLine::Kind::Stop;
+  if (what == "stop" || what == "close") {
+    line.Type = what == "stop" ? TScriptLine::Kind::Stop : TScriptLine::Kind::Close;
     std::string extra;
     return !(in >> extra);
   }
@@ -138,6 +143,16 @@ bool ParseState(const std::string& word, int& state, std::string& why) {
   return true;
 }
 
+// A frame number: digits, at most kMaxScriptFrame; `why` names a number too large.
+bool ParseFrame(const std::string& word, std::int64_t& frame, std::string& why) {
+  if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (word.size() > 13 || !ParseInt(word, frame) || frame > kMaxScriptFrame) {
+    why = "frame " + word + " is past the last frame a script may name (" + std::to_string(kMaxScriptFrame) + ")";
+    return false;
+  }
+  return true;
+}
+
 // False on a line it cannot read; `why` then says what is wrong when that is more than the
 // line's form.
 bool ParseLine(const std::string& raw, TScriptLine& line, std::string& why) {
@@ -150,24 +165,108 @@ bool ParseLine(const std::string& raw, TScriptLine& line, std::string& why) {
     if (s != "state" || !ParseState(n, line.State, why)) return false;
     line.Type = TScriptLine::Kind::WaitState;
     if (in >> t) {
-      std::int64_t frames = 0;
-      if (t != "timeout" || !(in >> f) || !ParseInt(f, frames) || frames < 0) return false;
-      line.Timeout = frames;
+      if (t != "timeout" || !(in >> f) || !ParseFrame(f, line.Timeout, why)) return false;
     }
     std::string extra;
     return !(in >> extra);
   }
   line.Relative = !first.empty() && first[0] == '+';
-  if (!ParseInt(line.Relative ? first.substr(1) : first, line.Frame) || line.Frame < 0) return false;
+  if (!ParseFrame(line.Relative ? first.substr(1) : first, line.Frame, why)) return false;
   return ParseAction(in, raw.substr(raw.find(first) + first.size()), line);
 }
 
+// "seed N": the random seed the recorded game started from.
+bool ParseSeed(std::istringstream& in, TInputScript& script) {
+  std::string word, extra;
+  std::int64_t seed = 0;
+  in >> word;
+  if (!ParseInt(word, seed) || seed < 0 || seed > 0xFFFFFFFFll || (in >> extra)) return false;
+  script.HasSeed = true;
+  script.Seed = std::uint32_t(seed);
+  return true;
+}
+
+// "config HEX": the bytes of Config.cfg; "config" alone for a game that had none.
+bool ParseConfig(std::istringstream& in, TInputScript& script) {
+  std::string hex, extra;
+  in >> hex;
+  if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdef") != std::string::npos || (in >> extra))
+    return false;
+  script.HasConfig = true;
+  script.Config.clear();
+  for (std::size_t i = 0; i < hex.size(); i += 2) script.Config += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return true;
+}
+
+bool ParseHex(const std::string& word, std::size_t digits, std::uint64_t& value) {
+  if (word.size() != digits || word.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
+  value = std::stoull(word, nullptr, 16);
+  return true;
+}
+
+// "check FRAME HASH GROUP=H ..." (16 and 8 hex digits).
+bool ParseCheck(std::istringstream& in, TStateCheck& check, std::string& why) {
+  std::string frame, hash, group;
+  in >> frame >> hash;
+  if (!ParseFrame(frame, check.Frame, why) || !ParseHex(hash, 16, check.Hash)) return false;
+  while (in >> group) {
+    const auto equals = group.find('=');
+    std::uint64_t value = 0;
+    if (equals == std::string::npos || equals == 0 || !ParseHex(group.substr(equals + 1), 8, value)) return false;
+    check.Groups.push_back({group.substr(0, equals), std::uint32_t(value)});
+  }
+  return true;
+}
+
+// Header and check lines of a recording; false when the line is none of them.
+bool ParseRecordingLine(const std::string& raw, TInputScript& script, bool& ok, std::string& why) {
+  std::istringstream in(raw);
+  std::string first;
+  in >> first;
+  if (first == "seed") ok = ParseSeed(in, script);
+  else if (first == "config") ok = ParseConfig(in, script);
+  else if (first == "check") {
+    TStateCheck check;
+    ok = ParseCheck(in, check, why);
+    script.LastFrame = std::max(script.LastFrame, check.Frame);
+    script.Checks.push_back(check);
+  } else return false;
+  return true;
+}
+
+// Where the script stands after each line: relative frames add up from the last absolute line
+// or wait, and must stay within kMaxScriptFrame of it, so that no sum can overflow.
+struct TFrameTally {
+  std::int64_t SinceAnchor = 0;
+  bool Known = true;  // no wait yet since the last absolute line: the frame is known now
+
+  bool Add(const TScriptLine& line, std::int64_t& lastFrame, std::string& why) {
+    if (line.Type == TScriptLine::Kind::WaitState) {
+      SinceAnchor = 0;
+      Known = false;
+      return true;
+    }
+    if (!line.Relative) {
+      SinceAnchor = line.Frame;
+      Known = true;
+    } else if (line.Frame > kMaxScriptFrame - SinceAnchor) {
+      why = "relative frames add up past " + std::to_string(kMaxScriptFrame) + " frames";
+      return false;
+    } else {
+      SinceAnchor += line.Frame;
+    }
+    if (Known) lastFrame = std::max(lastFrame, SinceAnchor);
+    return true;
+  }
+};
+
 }  // namespace
 
-bool ParseInputScript(const std::string& text, std::vector<TScriptLine>& lines, std::string& error) {
+bool ParseInputScript(const std::string& text, TInputScript& script, std::string& error) {
   std::istringstream in(text);
   std::string raw;
   int number = 0;
+  TFrameTally tally;
   while (std::getline(in, raw)) {
     ++number;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -176,13 +275,26 @@ bool ParseInputScript(const std::string& text, std::vector<TScriptLine>& lines, 
     TScriptLine line;
     line.LineNumber = number;
     std::string why;
-    if (!ParseLine(raw.substr(start), line, why)) {
+    bool ok = true;
+    if (ParseRecordingLine(raw.substr(start), script, ok, why)) {
+      if (!script.Checks.empty()) script.Checks.back().LineNumber = number;
+    } else {
+      ok = ParseLine(raw.substr(start), line, why) && tally.Add(line, script.LastFrame, why);
+      if (ok) script.Lines.push_back(line);
+    }
+    if (!ok) {
       error = "input script line " + std::to_string(number) + ": ";
       error += why.empty() ? "cannot read \"" + raw + "\"" : why + " in \"" + raw + "\"";
       return false;
     }
-    lines.push_back(line);
   }
+  return true;
+}
+
+bool ParseInputScript(const std::string& text, std::vector<TScriptLine>& lines, std::string& error) {
+  TInputScript script;
+  if (!ParseInputScript(text, script, error)) return false;
+  lines.insert(lines.end(), script.Lines.begin(), script.Lines.end());
   return true;
 }
 
@@ -213,8 +325,8 @@ namespace {
 
 class TScriptRunner {
  public:
-  TScriptRunner(const std::vector<TScriptLine>& script, platform::THeadlessWindow& window)
-      : Script_(script), Window_(window) {}
+  using TPush = std::function<void(const platform::TEvent&)>;
+  TScriptRunner(const std::vector<TScriptLine>& script, TPush push) : Script_(script), Push_(std::move(push)) {}
 
   bool Stopped() const { return Stopped_; }
 
@@ -222,7 +334,7 @@ class TScriptRunner {
   bool Feed(std::int64_t frame) {
     for (auto it = Pending_.begin(); it != Pending_.end();) {
       if (it->first <= frame) {
-        Window_.Push(it->second);
+        Push_(it->second);
         it = Pending_.erase(it);
       } else {
         ++it;
@@ -282,6 +394,12 @@ class TScriptRunner {
     switch (line.Type) {
       case TScriptLine::Kind::KeyDown: event.Type = Kind::KeyDown; break;
       case TScriptLine::Kind::KeyUp: event.Type = Kind::KeyUp; break;
+      case TScriptLine::Kind::KeyRepeat:
+        event.Type = Kind::KeyDown;
+        event.Repeat = true;
+        break;
+      case TScriptLine::Kind::MouseDoubleClick: event.Type = Kind::MouseDoubleClick; break;
+      case TScriptLine::Kind::Close: event.Type = Kind::CloseQuery; break;
       case TScriptLine::Kind::KeyPress: Press(event, Kind::KeyDown, Kind::KeyUp, frame); break;
       case TScriptLine::Kind::MouseMove: event.Type = Kind::MouseMove; break;
       case TScriptLine::Kind::MouseDown: event.Type = Kind::MouseDown; break;
@@ -296,11 +414,11 @@ class TScriptRunner {
       case TScriptLine::Kind::WaitState:
       case TScriptLine::Kind::Stop: return;
     }
-    Window_.Push(event);
+    Push_(event);
   }
 
   const std::vector<TScriptLine>& Script_;
-  platform::THeadlessWindow& Window_;
+  TPush Push_;
   std::size_t Next_ = 0;
   std::int64_t Base_ = 0;
   std::int64_t WaitStart_ = -1;
@@ -319,14 +437,40 @@ bool WriteDump(const std::filesystem::path& path, const std::string& text, bool 
   return bool(out);
 }
 
+// Shows the options' OnEvent every event the game is given, for as long as it lives.
+class TEventTap {
+ public:
+  TEventTap(const TForm1& form, const TDriverOptions& options) : Previous_(orlix::Application().OnPreview) {
+    if (!options.OnEvent) return;
+    orlix::Application().OnPreview = [this, &form, &options](const platform::TEvent& event) {
+      options.OnEvent(form.FrameCounter, event);
+      if (Previous_) Previous_(event);
+    };
+  }
+  ~TEventTap() { orlix::Application().OnPreview = Previous_; }
+  TEventTap(const TEventTap&) = delete;
+  TEventTap& operator=(const TEventTap&) = delete;
+
+ private:
+  orlix::TApplication::TEventHandler Previous_;
+};
+
+// The after-frame work of the options; a non-zero result ends the run.
+int AfterFrame(TForm1& form, const TDriverOptions& options) {
+  if (options.AfterFrame) options.AfterFrame();
+  return options.CheckFrame ? options.CheckFrame(form.FrameCounter) : kExitOk;
+}
+
 }  // namespace
 
 int RunHeadless(TForm1& form, platform::THeadlessWindow& window, platform::TVirtualClock& clock,
                 const TDriverOptions& options) {
   orlix::TApplication& app = orlix::Application();
-  TScriptRunner runner(options.Script, window);
+  TScriptRunner runner(options.Script, [&window](const platform::TEvent& event) { window.Push(event); });
+  TEventTap tap(form, options);
   const std::int64_t frameTicks = platform::TVirtualClock::kFrequency / 120;
   bool firstDump = true;
+  int code = kExitOk;
   while (form.FrameCounter < options.Frames && !app.Terminated) {
     const std::int64_t frame = form.FrameCounter;
     if (!runner.Feed(frame)) return kExitWaitTimeout;
@@ -339,15 +483,74 @@ int RunHeadless(TForm1& form, platform::THeadlessWindow& window, platform::TVirt
       ++form.FrameCounter;
     }
     while (form.FrameCounter == frame && app.OnIdle && !app.Terminated) app.Idle();
-    if (options.AfterFrame) options.AfterFrame();
+    if ((code = AfterFrame(form, options)) != kExitOk) break;
     if (options.DumpEvery > 0 && form.FrameCounter % options.DumpEvery == 0 && !options.DumpPath.empty()) {
       if (!WriteDump(options.DumpPath, (firstDump ? "" : "\n") + DumpState(form), !firstDump)) return kExitError;
       firstDump = false;
     }
   }
+  if (options.AtEnd && code == kExitOk) code = options.AtEnd(form.FrameCounter);
+  else if (options.AtEnd) options.AtEnd(form.FrameCounter);
   if (options.DumpEvery <= 0 && !options.DumpPath.empty() && !WriteDump(options.DumpPath, DumpState(form), false))
     return kExitError;
-  return kExitOk;
+  return code;
+}
+
+bool TReplayWindow::Stops(platform::TEvent& event) {
+  using Kind = platform::TEvent::Kind;
+  const bool stop = (event.Type == Kind::KeyDown && event.Key == platform::VK_ESCAPE) || event.Type == Kind::CloseQuery ||
+                    event.Type == Kind::Terminate;
+  if (!stop) return false;
+  Stopped_ = true;
+  event = platform::TEvent{};
+  event.Type = Kind::Terminate;
+  return true;
+}
+
+bool TReplayWindow::PollEvent(platform::TEvent& event) {
+  if (Next_ < Queue_.size()) {
+    event = Queue_[Next_++];
+    if (Next_ == Queue_.size()) {
+      Queue_.clear();
+      Next_ = 0;
+    }
+    return true;
+  }
+  // The player's events are dropped, but for the ones that end the replay.
+  while (Real_.PollEvent(event))
+    if (Stops(event)) return true;
+  return false;
+}
+
+bool TReplayWindow::WaitEvent(platform::TEvent& event, int timeoutMs) {
+  if (PollEvent(event)) return true;
+  return Real_.WaitEvent(event, timeoutMs) && Stops(event);
+}
+
+int RunWindowedLoop(TForm1& form, TReplayWindow* replay, const TDriverOptions& options) {
+  orlix::TApplication& app = orlix::Application();
+  TScriptRunner runner(options.Script, [replay](const platform::TEvent& event) {
+    if (replay) replay->Push(event);
+  });
+  TEventTap tap(form, options);
+  int code = kExitOk;
+  while (!app.Terminated) {
+    const std::int64_t frame = form.FrameCounter;
+    if (replay) {
+      if (!runner.Feed(frame)) {
+        code = kExitWaitTimeout;
+        break;
+      }
+      if (runner.Stopped() || (options.Frames > 0 && frame >= options.Frames)) break;
+    }
+    app.ProcessMessages();
+    if (app.Terminated) break;
+    app.Idle();
+    if (form.FrameCounter != frame && (code = AfterFrame(form, options)) != kExitOk) break;
+  }
+  if (options.AtEnd && code == kExitOk) code = options.AtEnd(form.FrameCounter);
+  else if (options.AtEnd) options.AtEnd(form.FrameCounter);
+  return code;
 }
 
 }  // namespace quenrax

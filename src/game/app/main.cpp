@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+
+#include <stdlib.h>
 
 #include "engine/AudioDevice.h"
 #include "engine/FpsCounter.h"
@@ -14,9 +18,11 @@
 #include "engine/OrlixSound3D.h"
 #include "engine/OrlixTimer.h"
 #include "game/app/AudioRecorder.h"
+#include "game/app/Config.h"
 #include "game/app/DataCheck.h"
 #include "game/app/Driver.h"
 #include "game/app/Random.h"
+#include "game/app/Recorder.h"
 #include "game/app/Unit_space.h"
 #include "game/app/WindowIcon.h"
 #include "platform/Platform.h"
@@ -43,6 +49,9 @@ const char* kHelp =
     "  --dump-every K          headless: a dump block every K frames\n"
     "  --screenshot FRAME:PNG  write the picture of frame FRAME (repeatable)\n"
     "  --audio-out FILE.wav    headless: record the game's sound and music in step with the frames\n"
+    "  --record FILE           write the seed, every input event and state checks to FILE\n"
+    "  --replay FILE           play a recording back (in a window, or with --headless) and\n"
+    "                          compare its checks; exit 2 at the first that differs\n"
     "  --check-data            check the data files, sounds and music, then exit\n"
     "  --show-fps              window: show drawn frames per second; print the average at exit\n"
     "  --stage N               start a new game at stage N (1-99), past the menus\n"
@@ -58,6 +67,10 @@ struct TCommandLine {
   std::string InputPath;
   std::string AudioOutPath;
   bool CheckData = false;
+  bool HasFrames = false;
+  std::string RecordPath;
+  std::string ReplayPath;
+  TInputScript Replay;
   bool ShowFps = false;
   bool FrameSkip = true;
   int StartStage = 0;  // 0: start at the logo
@@ -100,7 +113,9 @@ int ParseCommandLine(int argc, char** argv, TCommandLine& cl) {
     else if (arg == "--config-dir") cl.Start.ConfigFolder = value;
     else if (arg == "--game-dir") cl.Start.GameFolder = value;
     else if (arg == "--seed" && ToInt(value, n) && n >= 0 && n <= 0xFFFFFFFFll) { cl.HasSeed = true; cl.Seed = std::uint32_t(n); }
-    else if (arg == "--frames" && ToInt(value, n) && n >= 0) cl.Driver.Frames = n;
+    else if (arg == "--frames" && ToInt(value, n) && n >= 0) { cl.HasFrames = true; cl.Driver.Frames = n; }
+    else if (arg == "--record") cl.RecordPath = value;
+    else if (arg == "--replay") cl.ReplayPath = value;
     else if (arg == "--stage" && ToInt(value, n) && n >= 1 && n <= 99) cl.StartStage = int(n);
     else if (arg == "--input") cl.InputPath = value;
     else if (arg == "--audio-out") cl.AudioOutPath = value;
@@ -123,22 +138,110 @@ int ParseCommandLine(int argc, char** argv, TCommandLine& cl) {
   return -1;
 }
 
+// The input script or the recording to replay: its events, and the seed it names unless
+// --seed is given; a replay runs to its last frame unless --frames is given.
 bool LoadScript(TCommandLine& cl) {
-  if (cl.InputPath.empty()) return true;
-  std::ifstream in(cl.InputPath, std::ios::binary);
+  if (!cl.InputPath.empty() && !cl.ReplayPath.empty()) {
+    std::fprintf(stderr, "quenrax: --input and --replay exclude each other\n");
+    return false;
+  }
+  if (cl.StartStage > 0 && (!cl.ReplayPath.empty() || !cl.RecordPath.empty())) {
+    std::fprintf(stderr, "quenrax: --stage excludes --record and --replay: a recording starts at the logo\n");
+    return false;
+  }
+  if (cl.Start.Autoplay && !cl.ReplayPath.empty()) {
+    std::fprintf(stderr, "quenrax: --autoplay and --replay exclude each other: a replay plays its recording\n");
+    return false;
+  }
+  const std::string& path = cl.ReplayPath.empty() ? cl.InputPath : cl.ReplayPath;
+  if (path.empty()) return true;
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "quenrax: cannot read input script %s\n", cl.InputPath.c_str());
+    std::fprintf(stderr, "quenrax: cannot read input script %s\n", path.c_str());
     return false;
   }
   std::stringstream text;
   text << in.rdbuf();
   std::string error;
-  if (!ParseInputScript(text.str(), cl.Driver.Script, error)) {
-    std::fprintf(stderr, "quenrax: %s\n", error.c_str());
+  TInputScript& script = cl.Replay;
+  if (!ParseInputScript(text.str(), script, error)) {
+    std::fprintf(stderr, "quenrax: %s: %s\n", path.c_str(), error.c_str());
     return false;
   }
+  cl.Driver.Script = script.Lines;
+  if (script.HasSeed && !cl.HasSeed) {
+    cl.HasSeed = true;
+    cl.Seed = script.Seed;
+  }
+  if (!cl.ReplayPath.empty() && !cl.HasFrames) cl.Driver.Frames = script.LastFrame;
   return true;
 }
+
+// A replay starts from the recording's Config.cfg in a folder of its own, which it removes:
+// the player's settings and high scores neither steer it nor take its results.
+struct TReplayFolder {
+  std::filesystem::path Path;
+  ~TReplayFolder() {
+    std::error_code ignored;
+    if (!Path.empty()) std::filesystem::remove_all(Path, ignored);
+  }
+  bool Make(const TInputScript& script) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quenrax-replay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return false;
+    Path = pattern;
+    if (!script.HasConfig || script.Config.empty()) return true;
+    std::ofstream out(Path / ConfigFileName, std::ios::binary);
+    out << script.Config;
+    return bool(out);
+  }
+};
+
+std::optional<std::string> ReadConfigBytes(const std::filesystem::path& folder) {
+  std::ifstream in(folder / ConfigFileName, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// What --record and --replay add to a run: the recording made of it, the checks it must pass.
+struct TRecordAndReplay {
+  TRecorder Recorder;
+  TReplayChecker Checker{{}};
+  bool Record = false, Replay = false;
+  std::function<bool()> StoppedByPlayer = [] { return false; };
+
+  // Hooks them into the run's options; false when the recording cannot be made.
+  bool Attach(const TCommandLine& cl, TForm1& form, TRecorder::TFlush flush, TDriverOptions& driver) {
+    Record = !cl.RecordPath.empty();
+    Replay = !cl.ReplayPath.empty();
+    Checker = TReplayChecker(cl.Replay.Checks);
+    if (Record) {
+      std::string error;
+      if (!Recorder.Open(cl.RecordPath, flush, RandSeed, ReadConfigBytes(cl.Start.ConfigFolder), error)) {
+        std::fprintf(stderr, "quenrax: %s\n", error.c_str());
+        return false;
+      }
+      driver.OnEvent = [this, &form](std::int64_t, const platform::TEvent& event) { Recorder.Event(form, event); };
+    }
+    if (!Record && !Replay) return true;
+    driver.CheckFrame = [this, &form](std::int64_t) {
+      if (Record) Recorder.AfterFrame(form);
+      return Replay ? Checker.AfterFrame(form) : kExitOk;
+    };
+    const std::int64_t planned = driver.Frames;
+    driver.AtEnd = [this, &form, planned](std::int64_t frame) -> int {
+      if (Record) Recorder.Finish(form);
+      if (!Replay) return kExitOk;
+      const int code = Checker.AtEnd(frame, planned, StoppedByPlayer());
+      if (code == kExitOk)
+        std::fprintf(stderr, "quenrax: replay matched its %d checks up to frame %lld\n", Checker.Matched(),
+                     static_cast<long long>(frame));
+      return code;
+    };
+    return true;
+  }
+};
 
 std::uint32_t ClockSeed() {
   return std::uint32_t(std::chrono::system_clock::now().time_since_epoch().count());
@@ -161,10 +264,15 @@ int RunWindowed(const TCommandLine& cl) {
   SetWindowIcon(*window, cl.Start.GameFolder);
   platform::SetMessageBoxParent(window->Native());
   orlix::TApplication& app = orlix::Application();
-  app.Window = window.get();
+  // A replay's events come from its script; the player's only end it.
+  std::unique_ptr<TReplayWindow> replay;
+  if (!cl.ReplayPath.empty()) replay = std::make_unique<TReplayWindow>(*window);
+  platform::IWindow& gameWindow = replay ? *replay : *window;
+  app.Window = &gameWindow;
   app.Clock = clock.get();
+  int code = 0;
   {
-    TForm1 form(cl.Start, *window, *clock);
+    TForm1 form(cl.Start, gameWindow, *clock);
     form.Screenshots = cl.Driver.Screenshots;
     // Screenshots read the picture back, so it is kept where it can be read.
     form.OrlixScreen1->BackBufferAccess = !form.Screenshots.empty();
@@ -173,17 +281,21 @@ int RunWindowed(const TCommandLine& cl) {
       form.OrlixTimer1->SetFrameSkip(kMaxSkippedFrames);
       form.GameTimer->SetFrameSkip(kMaxSkippedFrames);
     }
+    TDriverOptions driver = cl.Driver;
+    TRecordAndReplay session;
+    session.StoppedByPlayer = [&replay] { return replay && replay->StoppedByPlayer(); };
+    if (!session.Attach(cl, form, TRecorder::TFlush::Wall, driver)) return 1;
     form.FormCreate();
     form.FormShow();
     if (cl.StartStage > 0) form.StartAtStage(cl.StartStage);
-    app.Run();
+    code = RunWindowedLoop(form, replay.get(), driver);
     form.FormDestroy();
   }
   if (cl.ShowFps) {
     std::printf("%s\n", fps.Summary().c_str());
     std::printf("first frame: %.0f ms after start\n", fps.FirstFrameSeconds() * 1000);
   }
-  return 0;
+  return code;
 }
 
 int RunHeadlessGame(const TCommandLine& cl) {
@@ -214,6 +326,8 @@ int RunHeadlessGame(const TCommandLine& cl) {
       recorder = std::make_unique<TAudioRecorder>(*form.Sound3D, clock);
       driver.AfterFrame = [&recorder] { recorder->CatchUp(); };
     }
+    TRecordAndReplay session;
+    if (!session.Attach(cl, form, TRecorder::TFlush::Frames, driver)) return 1;
     form.FormCreate();
     form.FormShow();
     if (cl.StartStage > 0) form.StartAtStage(cl.StartStage);
@@ -242,6 +356,14 @@ int main(int argc, char** argv) {
     return problems.empty() ? 0 : 1;
   }
   cl.Start.ConfigFolder = platform::ConfigFolder(cl.Start.ConfigFolder);
+  TReplayFolder replayFolder;
+  if (!cl.ReplayPath.empty()) {
+    if (!replayFolder.Make(cl.Replay)) {
+      std::fprintf(stderr, "quenrax: cannot make a folder for the replay's settings\n");
+      return 1;
+    }
+    cl.Start.ConfigFolder = replayFolder.Path;
+  }
   RandSeed = cl.HasSeed ? cl.Seed : ClockSeed();
   platform::InstallTerminationHandlers();
   try {

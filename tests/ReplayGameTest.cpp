@@ -1,0 +1,337 @@
+// --record and --replay on the real game: headless recordings, edited and cut-off ones, and a
+// game played in a real window under Xvfb, replayed headless.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/app/Driver.h"
+
+namespace fs = std::filesystem;
+using namespace quenrax;
+
+namespace {
+
+const fs::path kBinary = fs::path(QUENRAX_BINARY_DIR) / "quenrax";
+const fs::path kScripts = fs::path(QUENRAX_SOURCE_DIR) / "tests" / "e2e";
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+fs::path WorkFolder(const std::string& name) {
+  const fs::path work = fs::temp_directory_path() / ("quenrax-replay-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work / "config");
+  return work;
+}
+
+std::string GameOptions(const fs::path& work) {
+  return " --game-dir " + fs::path(QUENRAX_BINARY_DIR).string() + " --config-dir " + (work / "config").string();
+}
+
+// Runs the game with `options`; the exit code, stderr in `errors`.
+int RunGame(const fs::path& work, const std::string& options, std::string& errors) {
+  const std::string command =
+      kBinary.string() + " " + options + " 2>" + (work / "stderr.txt").string() + " >" + (work / "stdout.txt").string();
+  const int status = std::system(command.c_str());
+  errors = ReadText(work / "stderr.txt");
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TInputScript ParseRecording(const fs::path& path) {
+  TInputScript script;
+  std::string error;
+  EXPECT_TRUE(ParseInputScript(ReadText(path), script, error)) << error;
+  return script;
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+// Records the keyboard game of the e2e scripts (1900 frames) headless; the final dump in `dump`.
+fs::path RecordKeysGame(const fs::path& work, std::string& dump) {
+  const fs::path recording = work / "keys.rec";
+  std::string errors;
+  EXPECT_EQ(RunGame(work,
+                "--headless --frames 1900 --seed 1 --input " + (kScripts / "keys_steer_and_fire.txt").string() +
+                    " --record " + recording.string() + " --dump-state " + (work / "recorded.txt").string() +
+                    GameOptions(work),
+                errors),
+            0)
+      << errors;
+  dump = ReadText(work / "recorded.txt");
+  return recording;
+}
+
+}  // namespace
+
+TEST(ReplayHeadless, RecordingReplaysToTheSameGameWithEveryCheckMatching) {
+  const fs::path work = WorkFolder("same");
+  std::string recordedDump;
+  const fs::path recording = RecordKeysGame(work, recordedDump);
+  const TInputScript script = ParseRecording(recording);
+  EXPECT_TRUE(script.HasSeed);
+  EXPECT_EQ(script.Seed, 1u);
+  ASSERT_EQ(script.Checks.size(), 4u);  // 600, 1200, 1800 and the end
+  EXPECT_EQ(script.Checks.back().Frame, 1900);
+  EXPECT_EQ(script.LastFrame, 1900);
+  EXPECT_NE(ReadText(recording).find("\n1900 stop\n"), std::string::npos);
+  EXPECT_GT(script.Lines.size(), 20u);
+
+  // The seed, the frames and the settings all come from the recording.
+  std::string errors;
+  ASSERT_EQ(RunGame(work, "--headless --replay " + recording.string() + " --dump-state " + (work / "replayed.txt").string() +
+                          " --game-dir " + fs::path(QUENRAX_BINARY_DIR).string(),
+                errors),
+            0)
+      << errors;
+  EXPECT_NE(errors.find("matched its 4 checks up to frame 1900"), std::string::npos) << errors;
+  EXPECT_EQ(ReadText(work / "replayed.txt"), recordedDump);
+
+  // Recording the replay gives the same recording back.
+  ASSERT_EQ(RunGame(work, "--headless --replay " + recording.string() + " --record " + (work / "again.rec").string() +
+                          GameOptions(work),
+                errors),
+            0)
+      << errors;
+  EXPECT_EQ(ReadText(work / "again.rec"), ReadText(recording));
+  fs::remove_all(work);
+}
+
+TEST(ReplayHeadless, EditedEventReportsTheFirstDifferingFrameAndExits2) {
+  const fs::path work = WorkFolder("edited");
+  std::string dump;
+  const fs::path recording = RecordKeysGame(work, dump);
+  // Left becomes Right where the ship first turns.
+  std::string text = ReadText(recording);
+  const auto at = text.find(" key down 37\n");
+  ASSERT_NE(at, std::string::npos);
+  const std::int64_t edited = std::stoll(text.substr(text.rfind('\n', at) + 1));
+  text.replace(at, 13, " key down 39\n");
+  std::ofstream(work / "edited.rec") << text;
+  std::int64_t firstAfter = 0;
+  for (const TStateCheck& check : ParseRecording(work / "edited.rec").Checks)
+    if (check.Frame > edited && firstAfter == 0) firstAfter = check.Frame;
+  ASSERT_GT(firstAfter, 0);
+
+  std::string errors;
+  EXPECT_EQ(RunGame(work, "--headless --replay " + (work / "edited.rec").string() + GameOptions(work), errors), 2);
+  EXPECT_NE(errors.find("differs from the recording at frame " + std::to_string(firstAfter) + " "), std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("player"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("now player_x="), std::string::npos) << errors;
+  EXPECT_EQ(Count(errors, "differs"), 1) << errors;
+  fs::remove_all(work);
+}
+
+// A recording ends with its last flush when the game is killed: whole lines, no stop line; it
+// replays to the last frame it names.
+TEST(ReplayHeadless, KilledGameLeavesARecordingThatReplays) {
+  const fs::path work = WorkFolder("killed");
+  const fs::path recording = work / "killed.rec";
+  // New Game, fire held: a game that goes on far longer than the test waits.
+  std::ofstream(work / "fire.txt") << "wait state main_menu timeout 400\n+100 mouse move 580 210\n"
+                                      "+1 mouse down left 580 210\n+1 mouse up left 580 210\n"
+                                      "wait state play timeout 800\n+1 key down 32\n";
+  const pid_t game = ::fork();
+  if (game == 0) {
+    const std::string script = (work / "fire.txt").string();
+    const std::string config = (work / "config").string();
+    ::execl(kBinary.c_str(), kBinary.c_str(), "--headless", "--frames", "1000000", "--seed", "3", "--input",
+            script.c_str(), "--record", recording.c_str(), "--game-dir", QUENRAX_BINARY_DIR, "--config-dir",
+            config.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  for (int i = 0; i < 3000 && Count(ReadText(recording), "\ncheck ") < 3; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ::kill(game, SIGKILL);
+  ::waitpid(game, nullptr, 0);
+
+  const std::string text = ReadText(recording);
+  ASSERT_GE(Count(text, "\ncheck "), 3) << text;
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_EQ(text.find(" stop\n"), std::string::npos);
+  const TInputScript script = ParseRecording(recording);
+  std::string errors;
+  ASSERT_EQ(RunGame(work, "--headless --replay " + recording.string() + GameOptions(work), errors), 0) << errors;
+  EXPECT_NE(errors.find("matched its " + std::to_string(script.Checks.size()) + " checks up to frame " +
+                        std::to_string(script.LastFrame)),
+            std::string::npos)
+      << errors;
+  fs::remove_all(work);
+}
+
+// ---- A game in a real window ---------------------------------------------------------------
+
+namespace {
+
+bool OnPath(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+pid_t Spawn(const std::vector<std::string>& args, const fs::path& log, const std::string& display) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  ::setenv("DISPLAY", display.c_str(), 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (std::FILE* out = std::fopen(log.c_str(), "w")) ::dup2(::fileno(out), 2);
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execvp(argv[0], argv.data());
+  ::_exit(127);
+}
+
+void StopWith(pid_t pid, int signal) {
+  if (pid <= 0) return;
+  ::kill(pid, signal);
+  for (int i = 0; i < 100; ++i) {
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+}
+
+// An X server of its own; empty display when it cannot start.
+struct TXServer {
+  pid_t Pid = -1;
+  std::string Display;
+  explicit TXServer(const fs::path& work) {
+    const fs::path displayFile = work / "display";
+    Pid = Spawn({"sh", "-c", "exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + displayFile.string()},
+                work / "xvfb.txt", "");
+    std::string number;
+    for (int i = 0; i < 100 && number.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::istringstream(ReadText(displayFile)) >> number;
+    }
+    if (!number.empty()) Display = ":" + number;
+  }
+  ~TXServer() { StopWith(Pid, SIGTERM); }
+};
+
+// Plays a windowed game with keys through the X server until its recording holds a check,
+// then ends it with `signal`.
+void PlayInWindow(const TXServer& x, const fs::path& work, const fs::path& recording, int signal) {
+  const pid_t game = Spawn({kBinary.string(), "--windowed", "--scale", "1", "--renderer", "software", "--no-audio",
+                            "--seed", "9", "--record", recording.string(), "--game-dir", QUENRAX_BINARY_DIR,
+                            "--config-dir", (work / "config").string()},
+                           work / "game.txt", x.Display);
+  const std::string xdotool = "DISPLAY=" + x.Display + " xdotool ";
+  for (int i = 0; i < 100 && std::system((xdotool + "search --name Quenrax >/dev/null").c_str()) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // With no window manager the keyboard goes to the window under the pointer.
+  std::system((xdotool + "mousemove 400 300 key --delay 150 Down Down Up Return").c_str());
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  std::system((xdotool + "key --delay 150 Left Left Right space").c_str());
+  for (int i = 0; i < 1200 && Count(ReadText(recording), "\ncheck ") == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::system((xdotool + "key --delay 150 Right space").c_str());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  StopWith(game, signal);
+}
+
+}  // namespace
+
+// A game played in a window, ended cleanly or killed, replays headless with every check it
+// holds matching: the window's events are tagged with the frames the headless driver counts.
+TEST(ReplayWindowed, WindowedRecordingReplaysHeadless) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  const fs::path work = WorkFolder("window");
+  const TXServer x(work);
+  if (x.Display.empty()) GTEST_SKIP() << "Xvfb did not start: " << ReadText(work / "xvfb.txt");
+  const std::pair<const char*, int> endings[] = {{"ended", SIGTERM}, {"killed", SIGKILL}};
+  for (const auto& [name, signal] : endings) {
+    SCOPED_TRACE(name);
+    const fs::path recording = work / (std::string(name) + ".rec");
+    PlayInWindow(x, work, recording, signal);
+    const std::string text = ReadText(recording);
+    ASSERT_GE(Count(text, "\ncheck "), 1) << text << ReadText(work / "game.txt");
+    EXPECT_GE(Count(text, " key down "), 5) << text;
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(text.find(" stop\n") != std::string::npos, signal == SIGTERM) << text;
+    const TInputScript script = ParseRecording(recording);
+    std::string errors;
+    ASSERT_EQ(RunGame(work, "--headless --replay " + recording.string() + GameOptions(work), errors), 0) << errors;
+    EXPECT_NE(errors.find("matched its " + std::to_string(script.Checks.size()) + " checks up to frame " +
+                          std::to_string(script.LastFrame)),
+              std::string::npos)
+        << errors;
+  }
+  fs::remove_all(work);
+}
+
+namespace {
+
+// The exit code of a child within `seconds`; -1 (and the child killed) when it runs on.
+int WaitExit(pid_t pid, int seconds) {
+  int status = 0;
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  StopWith(pid, SIGKILL);
+  return -1;
+}
+
+}  // namespace
+
+// In a window a replay plays the recording, not the player: keys pressed meanwhile change
+// nothing, Esc ends it early.
+TEST(ReplayWindowed, WindowReplayIgnoresThePlayerButEsc) {
+  if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  const fs::path work = WorkFolder("window-replay");
+  const fs::path recording = work / "short.rec";
+  std::string errors;
+  ASSERT_EQ(RunGame(work,
+                    "--headless --frames 700 --seed 1 --input " + (kScripts / "keys_steer_and_fire.txt").string() +
+                        " --record " + recording.string() + GameOptions(work),
+                    errors),
+            0)
+      << errors;
+  const TXServer x(work);
+  if (x.Display.empty()) GTEST_SKIP() << "Xvfb did not start: " << ReadText(work / "xvfb.txt");
+  const std::vector<std::string> replay = {kBinary.string(), "--replay",   recording.string(), "--scale",
+                                           "1",              "--renderer", "software",         "--no-audio",
+                                           "--game-dir",     QUENRAX_BINARY_DIR};
+  const std::string xdotool = "DISPLAY=" + x.Display + " xdotool ";
+  auto waitForWindow = [&xdotool] {
+    for (int i = 0; i < 100 && std::system((xdotool + "search --name Quenrax >/dev/null").c_str()) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  };
+
+  pid_t game = Spawn(replay, work / "played.txt", x.Display);
+  waitForWindow();
+  std::system((xdotool + "mousemove 400 300 key --delay 100 Return Left Left space Down Return").c_str());
+  EXPECT_EQ(WaitExit(game, 300), 0) << ReadText(work / "played.txt");
+  EXPECT_NE(ReadText(work / "played.txt").find("matched its 2 checks up to frame 700"), std::string::npos)
+      << ReadText(work / "played.txt");
+
+  game = Spawn(replay, work / "stopped.txt", x.Display);
+  waitForWindow();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  std::system((xdotool + "mousemove 400 300 key Escape").c_str());
+  EXPECT_EQ(WaitExit(game, 60), 0) << ReadText(work / "stopped.txt");
+  const std::string stopped = ReadText(work / "stopped.txt");
+  const auto at = stopped.find("checks up to frame ");
+  ASSERT_NE(at, std::string::npos) << stopped;
+  EXPECT_LT(std::stoll(stopped.substr(at + 19)), 700) << stopped;
+  fs::remove_all(work);
+}
