@@ -57,16 +57,6 @@ pid_t StartGame(const fs::path& gameFolder, const fs::path& work) {
   ::_exit(127);
 }
 
-void StopGame(pid_t pid) {
-  ::kill(pid, SIGTERM);
-  for (int i = 0; i < 50; ++i) {
-    if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
-}
-
 // The numbers of the window's _NET_WM_ICON (width, height, then ARGB pixels); empty when unset.
 std::vector<std::uint32_t> WindowIcon(const std::string& window) {
   const std::string text = Shell("xprop -len 1048576 -id " + window + " -notype -f _NET_WM_ICON 32c '=$0+\\n' _NET_WM_ICON");
@@ -140,7 +130,7 @@ TEST(GameIcon, WindowShowsTheGameFoldersIcon) {
       icon = WindowIcon(window);
     }
     const bool running = ::waitpid(pid, nullptr, WNOHANG) == 0;
-    StopGame(pid);
+    StopProcess(pid);
     ASSERT_FALSE(window.empty()) << ReadText(work / "game.txt");
     EXPECT_TRUE(running) << ReadText(work / "game.txt");
     if (c.Icons) {

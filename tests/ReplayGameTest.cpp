@@ -15,21 +15,16 @@
 #include <vector>
 
 #include "game/app/Driver.h"
+#include "TestFiles.h"
 
 namespace fs = std::filesystem;
 using namespace quenrax;
+using namespace quenrax::test;
 
 namespace {
 
 const fs::path kBinary = fs::path(QUENRAX_BINARY_DIR) / "quenrax";
 const fs::path kScripts = fs::path(QUENRAX_SOURCE_DIR) / "tests" / "e2e";
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 fs::path WorkFolder(const std::string& name) {
   const fs::path work = fs::temp_directory_path() / ("quenrax-replay-" + name + "-" + std::to_string(::getpid()));
@@ -56,6 +51,17 @@ TInputScript ParseRecording(const fs::path& path) {
   std::string error;
   EXPECT_TRUE(ParseInputScript(ReadText(path), script, error)) << error;
   return script;
+}
+
+// Replays a recording headless and expects every one of its checks to match.
+void ExpectReplayMatchesEveryCheck(const fs::path& work, const fs::path& recording) {
+  const TInputScript script = ParseRecording(recording);
+  std::string errors;
+  ASSERT_EQ(RunGame(work, "--headless --replay " + recording.string() + GameOptions(work), errors), 0) << errors;
+  EXPECT_NE(errors.find("matched its " + std::to_string(script.Checks.size()) + " checks up to frame " +
+                        std::to_string(script.LastFrame)),
+            std::string::npos)
+      << errors;
 }
 
 int Count(const std::string& text, const std::string& what) {
@@ -167,13 +173,7 @@ TEST(ReplayHeadless, KilledGameLeavesARecordingThatReplays) {
   ASSERT_GE(Count(text, "\ncheck "), 3) << text;
   EXPECT_EQ(text.back(), '\n');
   EXPECT_EQ(text.find(" stop\n"), std::string::npos);
-  const TInputScript script = ParseRecording(recording);
-  std::string errors;
-  ASSERT_EQ(RunGame(work, "--headless --replay " + recording.string() + GameOptions(work), errors), 0) << errors;
-  EXPECT_NE(errors.find("matched its " + std::to_string(script.Checks.size()) + " checks up to frame " +
-                        std::to_string(script.LastFrame)),
-            std::string::npos)
-      << errors;
+  ExpectReplayMatchesEveryCheck(work, recording);
   fs::remove_all(work);
 }
 
@@ -198,17 +198,6 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& log, const std
   ::_exit(127);
 }
 
-void StopWith(pid_t pid, int signal) {
-  if (pid <= 0) return;
-  ::kill(pid, signal);
-  for (int i = 0; i < 100; ++i) {
-    if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
-}
-
 // An X server of its own; empty display when it cannot start.
 struct TXServer {
   pid_t Pid = -1;
@@ -224,7 +213,7 @@ struct TXServer {
     }
     if (!number.empty()) Display = ":" + number;
   }
-  ~TXServer() { StopWith(Pid, SIGTERM); }
+  ~TXServer() { StopProcess(Pid, SIGTERM, 100); }
 };
 
 // Plays a windowed game with keys through the X server until its recording holds a check,
@@ -245,7 +234,7 @@ void PlayInWindow(const TXServer& x, const fs::path& work, const fs::path& recor
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   std::system((xdotool + "key --delay 150 Right space").c_str());
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  StopWith(game, signal);
+  StopProcess(game, signal, 100);
 }
 
 }  // namespace
@@ -267,13 +256,7 @@ TEST(ReplayWindowed, WindowedRecordingReplaysHeadless) {
     EXPECT_GE(Count(text, " key down "), 5) << text;
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(text.find(" stop\n") != std::string::npos, signal == SIGTERM) << text;
-    const TInputScript script = ParseRecording(recording);
-    std::string errors;
-    ASSERT_EQ(RunGame(work, "--headless --replay " + recording.string() + GameOptions(work), errors), 0) << errors;
-    EXPECT_NE(errors.find("matched its " + std::to_string(script.Checks.size()) + " checks up to frame " +
-                          std::to_string(script.LastFrame)),
-              std::string::npos)
-        << errors;
+    ExpectReplayMatchesEveryCheck(work, recording);
   }
   fs::remove_all(work);
 }
@@ -287,7 +270,7 @@ int WaitExit(pid_t pid, int seconds) {
     if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  StopWith(pid, SIGKILL);
+  StopProcess(pid, SIGKILL, 100);
   return -1;
 }
 

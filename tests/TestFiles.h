@@ -1,10 +1,15 @@
 // Small helpers of the tests that run the real programs: read what they wrote, run a command.
 #pragma once
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace quenrax::test {
 
@@ -25,6 +30,19 @@ inline std::string Shell(const std::string& command) {
     ::pclose(pipe);
   }
   return out;
+}
+
+// Sends `signal` to a child and reaps it, killing it when it has not ended within `tenths`
+// tenths of a second.
+inline void StopProcess(pid_t pid, int signal = SIGTERM, int tenths = 50) {
+  if (pid <= 0) return;
+  ::kill(pid, signal);
+  for (int i = 0; i < tenths; ++i) {
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
 }
 
 }  // namespace quenrax::test

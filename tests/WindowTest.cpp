@@ -123,17 +123,6 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& log, const std
   ::_exit(127);
 }
 
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  ::kill(pid, SIGTERM);
-  for (int i = 0; i < 50; ++i) {
-    if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
-}
-
 // The screen of an Xvfb started with -fbdir: an XWD file that is the frame buffer itself.
 struct TScreen {
   int Width = 0, Height = 0;
@@ -190,7 +179,7 @@ TEST(WindowOnBareX, FullScreenLetterboxesTheMenuAndMapsThePointer) {
     std::istringstream(ReadText(displayFile)) >> number;
   }
   if (number.empty()) {
-    Stop(server);
+    StopProcess(server);
     GTEST_SKIP() << "Xvfb did not start: " << ReadText(work / "xvfb.txt");
   }
   const std::string display = ":" + number;
@@ -234,8 +223,8 @@ TEST(WindowOnBareX, FullScreenLetterboxesTheMenuAndMapsThePointer) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     windowed = Shell(env + "xwininfo -id $(" + env + "xdotool search --name Quenrax | head -1)");
   }
-  Stop(game);
-  Stop(server);
+  StopProcess(game);
+  StopProcess(server);
   EXPECT_NE(windowed.find("Width: 800"), std::string::npos) << windowed;
   EXPECT_FALSE(LoadConfig(work / "config" / ConfigFileName, TConfigData{}).FullScreen) << ReadText(work / "game.txt");
   fs::remove_all(work);
