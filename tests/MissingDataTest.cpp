@@ -45,8 +45,8 @@ TEST(MissingData, NoSoundCardIsOneLineAndTheGamePlaysOn) {
   const fs::path work = fs::temp_directory_path() / ("quenrax-nocard-" + std::to_string(::getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
-  // Stopped by SIGTERM after a few seconds of the menu, which ends the game normally.
-  const std::string command = "SDL_AUDIODRIVER=alsa timeout --preserve-status -s TERM 4 " +
+  // Stopped by SIGTERM after some seconds of the menu (room for a slow start on a loaded machine), which ends the game normally.
+  const std::string command = "SDL_AUDIODRIVER=alsa timeout --preserve-status -s TERM 8 " +
                               (fs::path(QUENRAX_BINARY_DIR) / "quenrax").string() +
                               " --windowed --no-gamepad --game-dir " + std::string(QUENRAX_BINARY_DIR) +
                               " --config-dir " + work.string() + " 2>" + (work / "stderr.txt").string();
