@@ -170,15 +170,30 @@ TEST_F(OrlixImageListTest, DataFilePicturesStayCompressedAndRebuildTheSameTextur
   // Only the file image is kept; no decoded copy stays beside the texture.
   EXPECT_EQ(item->Picture.Data, entry.Picture.Data);
   EXPECT_TRUE(item->Pixels.Pixels.empty());
-  const std::vector<std::uint8_t> bits = item->Texture->Bits;
+  auto bytesOf = [](const TOrlixTexture& texture) {
+    return std::vector<std::uint8_t>(texture.Bits.data(), texture.Bits.data() + texture.Bits.size());
+  };
+  const std::vector<std::uint8_t> bits = bytesOf(*item->Texture);
   EXPECT_EQ(item->Texture->PixelAt(5, 1), 0u);
   EXPECT_EQ(item->Texture->PixelAt(6, 1), 0x80336699u);
+  EXPECT_TRUE(item->Texture->Rebuildable);
 
   List.Finalize(true);
   List.Init();  // decodes the file image again
   ASSERT_NE(item->Texture, nullptr);
-  EXPECT_EQ(item->Texture->Bits, bits);
+  EXPECT_EQ(bytesOf(*item->Texture), bits);
   EXPECT_EQ(item->PatternCount(), 2);
+
+  // A device that keeps its own copy lets the bytes go; the texture kept for the next device
+  // gets them back, and the collision mask made with them stays.
+  const TTexturePtr kept = item->Texture;
+  kept->Bits = {};
+  EXPECT_TRUE(item->CollisionMask().At(6, 1));
+  List.Finalize(false);
+  List.Init();
+  EXPECT_EQ(item->Texture, kept);
+  EXPECT_EQ(bytesOf(*kept), bits);
+  EXPECT_FALSE(item->CollisionMask().At(5, 1));
   EXPECT_TRUE(Messages().empty());
 }
 

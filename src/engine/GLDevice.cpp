@@ -334,6 +334,9 @@ GLuint TGLDevice::TextureName(TOrlixTexture& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, f.AlphaOne ? GL_ONE : GL_ALPHA);
     glTexImage2D(GL_TEXTURE_2D, 0, f.Internal, texture.Width, texture.Height, 0, f.Format, f.Type, texture.Bits.data());
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    // Drawing reads the GL copy from now on; an image list makes the bytes again should
+    // another device need them.
+    if (texture.Rebuildable) texture.Bits = {};
     texture.DeviceRevision = texture.Revision;
     texture.Handle = gl->Name;
   }

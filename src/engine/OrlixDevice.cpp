@@ -1,7 +1,9 @@
 #include "engine/OrlixDevice.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace orlix {
 
@@ -13,6 +15,12 @@ int BytesPerPixel(TPixelFormat format) {
     default: return 2;
   }
 }
+
+TTexelBytes::TTexelBytes(std::size_t size) : Bytes_(static_cast<std::uint8_t*>(std::calloc(size, 1))), Size_(size) {
+  if (size > 0 && !Bytes_) throw std::bad_alloc();
+}
+
+void TTexelBytes::TFree::operator()(std::uint8_t* bytes) const { std::free(bytes); }
 
 bool TOrlixTexture::Lock(std::uint8_t*& bits, int& pitch) {
   if (LockedFlag) return false;
@@ -28,7 +36,7 @@ void TOrlixTexture::Unlock(bool written) {
 }
 
 std::uint32_t TOrlixTexture::PixelAt(int x, int y) const {
-  if (x < 0 || y < 0 || x >= Width || y >= Height) return 0;
+  if (x < 0 || y < 0 || x >= Width || y >= Height || Bits.empty()) return 0;
   const int bpp = BytesPerPixel(Format);
   const std::uint8_t* p = Bits.data() + std::size_t(y) * Pitch + std::size_t(x) * bpp;
   std::uint32_t value = 0;
@@ -48,24 +56,20 @@ TTexturePtr MakeTextureFromImage(const TPixelImage& image, bool useColorKey, TCo
   texture->Height = NextPowerOfTwo(image.Height);
   texture->Format = TPixelFormat::A8R8G8B8;
   texture->Pitch = texture->Width * 4;
-  // Each byte is written once: the picture's rows, then zero for the padding beside and below.
-  std::vector<std::uint8_t>& bits = texture->Bits;
-  bits.reserve(std::size_t(texture->Pitch) * texture->Height);
-  const std::size_t rowBytes = std::size_t(image.Width) * 4, padBytes = std::size_t(texture->Pitch) - rowBytes;
+  // The picture's rows are copied into zeroed memory; the padding is left as it came.
+  texture->Bits = TTexelBytes(std::size_t(texture->Pitch) * texture->Height);
+  const std::size_t rowBytes = std::size_t(image.Width) * 4;
   // The key is compared opaque: a keyed pixel is exactly the key colour with full alpha.
   const std::uint32_t key = colorKey | 0xFF000000u;
   for (int y = 0; y < image.Height; ++y) {
     const std::uint32_t* source = image.Pixels.data() + std::size_t(y) * image.Width;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(source);
-    const std::size_t start = bits.size();
-    bits.insert(bits.end(), bytes, bytes + rowBytes);
+    std::uint8_t* row = texture->Bits.data() + std::size_t(y) * texture->Pitch;
+    std::memcpy(row, source, rowBytes);
     if (useColorKey) {
       for (int x = 0; x < image.Width; ++x)
-        if (source[x] == key) std::memset(bits.data() + start + std::size_t(x) * 4, 0, 4);
+        if (source[x] == key) std::memset(row + std::size_t(x) * 4, 0, 4);
     }
-    bits.insert(bits.end(), padBytes, 0);
   }
-  bits.resize(std::size_t(texture->Pitch) * texture->Height, 0);
   return texture;
 }
 
@@ -119,7 +123,7 @@ TTexturePtr TOrlixDeviceBase::CreateTexture(int width, int height, TPixelFormat 
   texture->Height = height;
   texture->Format = format;
   texture->Pitch = width * BytesPerPixel(format);
-  texture->Bits.assign(std::size_t(texture->Pitch) * height, 0);
+  texture->Bits = TTexelBytes(std::size_t(texture->Pitch) * height);
   return texture;
 }
 

@@ -4,6 +4,7 @@
 // Kept words: TestCooperativeLevel asks the device "are you usable, or lost and in need of a rebuild (Reset)?"; Rhw (reciprocal of homogeneous w) marks a vertex already in screen pixels, drawn untransformed.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,26 @@ namespace orlix {
 enum class TPixelFormat { A8R8G8B8, X8R8G8B8, R8G8B8, R5G6B5, X1R5G5B5, A1R5G5B5, A4R4G4B4 };
 int BytesPerPixel(TPixelFormat format);
 
+// Zero-filled bytes from calloc. Its large blocks are fresh pages from the system, so the
+// padding a picture leaves in its power-of-two texture is never written, and the rows below
+// the picture take no memory until something reads them.
+class TTexelBytes {
+ public:
+  TTexelBytes() = default;
+  explicit TTexelBytes(std::size_t size);
+  std::uint8_t* data() { return Bytes_.get(); }
+  const std::uint8_t* data() const { return Bytes_.get(); }
+  std::size_t size() const { return Size_; }
+  bool empty() const { return Size_ == 0; }
+
+ private:
+  struct TFree {
+    void operator()(std::uint8_t* bytes) const;
+  };
+  std::unique_ptr<std::uint8_t[], TFree> Bytes_;
+  std::size_t Size_ = 0;
+};
+
 // A texture's level 0 lives in memory; the pixel test and glyph uploads read and write it
 // through Lock/Unlock. Devices that keep a copy elsewhere (a GL texture) re-upload when
 // Revision changes.
@@ -23,8 +44,12 @@ struct TOrlixTexture {
   int Width = 0, Height = 0;  // level 0 as made (powers of two)
   TPixelFormat Format = TPixelFormat::A8R8G8B8;
   int Pitch = 0;                    // bytes per row
-  std::vector<std::uint8_t> Bits;   // Height * Pitch bytes
+  TTexelBytes Bits;                 // Height * Pitch bytes; empty once Released
   std::uint32_t Revision = 0;       // advanced by every writable unlock
+  // Set by an owner that can make level 0 again (an image list decodes its picture again):
+  // a device with its own copy may then free Bits, and the owner refills them before another
+  // device needs them.
+  bool Rebuildable = false;
   std::uint32_t Handle = 0;         // the device's own name for it (GL texture), 0 if none
   bool LockedFlag = false;
   // What a device made from level 0 (a GL texture, a converted pixel copy): valid for the
@@ -125,7 +150,8 @@ class IOrlixDevice {
   virtual bool UploadVertices(const TVertex* vertices, int count) = 0;
   virtual void DrawTriangleFan(int startVertex, int primitiveCount) = 0;
   // A texture from a decoded picture: sizes rounded up to powers of two, pixels of exactly
-  // the colour key (when given) stored as all-zero, the padding all-zero too.
+  // the colour key (when given) stored as all-zero, the padding all-zero too. Made in memory
+  // only, touching no device state: image lists make their textures on several threads.
   virtual TTexturePtr CreateTextureFromImage(const TPixelImage& image, bool useColorKey, TColor32 colorKey) = 0;
   virtual TTexturePtr CreateTexture(int width, int height, TPixelFormat format) = 0;
   // The last presented picture as ARGB; false when the device keeps no pixels.

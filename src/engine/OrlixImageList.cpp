@@ -1,10 +1,13 @@
 #include "engine/OrlixImageList.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <functional>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/OrlixApplication.h"
 #include "engine/OrlixDataFile.h"
@@ -47,11 +50,28 @@ std::string TrimSpaces(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-bool ReadFileBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+// Runs work(0) .. work(count - 1) on up to one thread per core, this one included; the first
+// exception a call throws is thrown again here once all have stopped.
+void ForEachInParallel(std::int32_t count, const std::function<void(std::int32_t)>& work) {
+  std::atomic<std::int32_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  auto worker = [&] {
+    for (std::int32_t i = next++; i < count; i = next++) {
+      try {
+        work(i);
+      } catch (...) {
+        const std::lock_guard<std::mutex> hold(failureLock);
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  };
+  const auto cores = std::int32_t(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  std::vector<std::thread> threads;
+  for (std::int32_t i = 1; i < std::min(cores, count); ++i) threads.emplace_back(worker);
+  worker();
+  for (std::thread& thread : threads) thread.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 // A drive-letter or absolute path is taken as it is; anything else lies under the game folder.
@@ -116,34 +136,37 @@ void TImageListItem::SetTileHeight(std::int32_t value) {
   PatternRows = TileHeight == 0 ? 0 : ImageHeight / TileHeight;
 }
 
-void TImageListItem::LoadTexture(IOrlixDevice* device, TOrlixRenderer* renderer, const std::string& gameFolder) {
+void TImageListItem::ReadPictureFile(const std::string& gameFolder) {
   const std::string filepath = TrimSpaces(Filepath);
-  if (!filepath.empty()) {
-    std::vector<std::uint8_t> bytes;
-    if (ReadFileBytes(PicturePath(filepath, gameFolder), bytes)) {
-      std::string pictureClass = PictureClassOf(bytes);
-      if (!pictureClass.empty()) {
-        Picture = TPicture{std::move(pictureClass), std::move(bytes)};
-        Pixels = {};
-      }
-    }
-  }
-  if (!HasPicture() || !device) return;
-  Device = device;
-  Renderer = renderer;
+  if (filepath.empty()) return;
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!ReadWholeFile(PicturePath(filepath, gameFolder).string(), bytes, error)) return;
+  std::string pictureClass = PictureClassOf(bytes);
+  if (pictureClass.empty()) return;
+  Picture = TPicture{std::move(pictureClass), std::move(bytes)};
+  Pixels = {};
+}
 
+TImageListItem::TPrepared TImageListItem::PrepareTexture(IOrlixDevice* device, const std::string& gameFolder) {
+  ReadPictureFile(gameFolder);
+  if (!HasPicture() || !device) return TPrepared::Nothing;
   std::string error;
   const bool decoded = Pixels.Width > 0 || DecodePicture(Picture, Pixels, error);
   if (decoded) {
     if (TileHeight < 1) TileHeight = Pixels.Height;
     if (TileWidth < 1) TileWidth = Pixels.Width;
-    if (!Texture) Texture = device->CreateTextureFromImage(Pixels, Transparent, ColorKeyFor(TransparentColor));
+    const TColor32 key = ColorKeyFor(TransparentColor);
+    if (!Texture) {
+      Texture = device->CreateTextureFromImage(Pixels, Transparent, key);
+    } else if (Texture->Bits.empty()) {  // a device let go of them: the next one needs them
+      if (const TTexturePtr again = device->CreateTextureFromImage(Pixels, Transparent, key))
+        Texture->Bits = std::move(again->Bits);
+    }
   }
-  if (!decoded || !Texture) {
-    platform::MessageBox("Error creating texture " + Name, "Error", platform::TMsgButtons::Ok,
-                         platform::TMsgIcon::Error);
-    Application().Terminate();
-  } else {
+  const bool made = decoded && Texture && !Texture->Bits.empty();
+  if (made) {
+    Texture->Rebuildable = true;
     TextureWidth = std::max(2, Texture->Width);
     TextureHeight = std::max(2, Texture->Height);
     ImageHeight = std::max(1, Pixels.Height);
@@ -162,13 +185,30 @@ void TImageListItem::LoadTexture(IOrlixDevice* device, TOrlixRenderer* renderer,
   } else if (!Picture.Empty()) {
     Pixels = {};
   }
+  return made ? TPrepared::Ready : TPrepared::Failed;
+}
+
+void TImageListItem::FinishTexture(IOrlixDevice* device, TOrlixRenderer* renderer, TPrepared prepared) {
+  if (prepared == TPrepared::Nothing) return;
+  Device = device;
+  Renderer = renderer;
+  if (prepared == TPrepared::Failed) {
+    platform::MessageBox("Error creating texture " + Name, "Error", platform::TMsgButtons::Ok,
+                         platform::TMsgIcon::Error);
+    Application().Terminate();
+  }
+}
+
+void TImageListItem::LoadTexture(IOrlixDevice* device, TOrlixRenderer* renderer, const std::string& gameFolder) {
+  FinishTexture(device, renderer, PrepareTexture(device, gameFolder));
 }
 
 const TOpacityMask& TImageListItem::CollisionMask() {
   const bool sameTexture = !MaskTexture_.owner_before(Texture) && !Texture.owner_before(MaskTexture_);
   const bool current = Texture && sameTexture && MaskRevision_ == Texture->Revision && Mask_.Width() == ImageWidth &&
                        Mask_.Height() == ImageHeight;
-  if (current || !Texture) return Mask_;
+  // A texture a device has emptied keeps the mask it was made with.
+  if (current || !Texture || Texture->Bits.empty()) return Mask_;
   Mask_ = TOpacityMask(*Texture, ImageWidth, ImageHeight);
   MaskTexture_ = Texture;
   MaskRevision_ = Texture->Revision;
@@ -293,7 +333,8 @@ TImageListItem* TImageListCollection::Find(const std::string& name) const {
 
 void TImageListCollection::LoadFromFile(const std::string& fileName) {
   std::vector<std::uint8_t> bytes;
-  if (!ReadFileBytes(fileName, bytes)) {
+  std::string error;
+  if (!ReadWholeFile(fileName, bytes, error)) {
     platform::MessageBox(FileErrorText(fileName), "Quenrax");
     return;
   }
@@ -348,7 +389,12 @@ void TOrlixImageList::Init() {
   Renderer->Reset();
   IOrlixDevice* device = OrlixScreen->Device();
   if (!device) return;
-  for (std::int32_t i = 0; i < ImageList.Count(); ++i) ImageList.Items(i)->LoadTexture(device, Renderer.get(), GameFolder);
+  // Decoding the pictures is most of a start's work, and each picture is its own: they are
+  // prepared side by side, then finished (and any failure reported) in their order.
+  const std::int32_t count = ImageList.Count();
+  std::vector<TImageListItem::TPrepared> prepared(std::size_t(std::max(count, 0)));
+  ForEachInParallel(count, [&](std::int32_t i) { prepared[i] = ImageList.Items(i)->PrepareTexture(device, GameFolder); });
+  for (std::int32_t i = 0; i < count; ++i) ImageList.Items(i)->FinishTexture(device, Renderer.get(), prepared[i]);
 }
 
 void TOrlixImageList::Finalize(bool releaseTextures) {

@@ -61,6 +61,12 @@ class TImageListItem {
 
   // Makes the texture on device once (a Filepath picture is read from gameFolder first).
   void LoadTexture(IOrlixDevice* device, TOrlixRenderer* renderer, const std::string& gameFolder);
+  // LoadTexture in two steps. Prepare reads and decodes the picture and makes the texture in
+  // memory (or refills the bytes a device let go); it touches nothing shared, so an image
+  // list prepares all its pictures at once. Finish binds the device and reports a failure.
+  enum class TPrepared { Nothing, Ready, Failed };
+  TPrepared PrepareTexture(IOrlixDevice* device, const std::string& gameFolder);
+  void FinishTexture(IOrlixDevice* device, TOrlixRenderer* renderer, TPrepared prepared);
   void FreeTexture(bool releaseTexture);
 
   void Draw(const TImageDraw& draw);
@@ -96,6 +102,7 @@ class TImageListItem {
   std::weak_ptr<TOrlixTexture> MaskTexture_;  // the texture Mask_ was read from
   std::uint32_t MaskRevision_ = 0;
 
+  void ReadPictureFile(const std::string& gameFolder);
   // Corners go in reduced by half a pixel; the renderer adds it back on the far sides.
   void DrawQuad(float left, float top, float right, float bottom, const TImageDraw& draw);
 };

@@ -9,7 +9,9 @@ TOpacityMask::TOpacityMask(const TOrlixTexture& texture, int width, int height)
     : Width_(std::max(width, 0)), Height_(std::max(height, 0)), WordsPerRow_((Width_ + 63) / 64) {
   Bits_.assign(std::size_t(WordsPerRow_) * Height_, 0);
   Mirrored_.assign(Bits_.size(), 0);
-  const int rows = std::min(Height_, texture.Height), columns = std::min(Width_, texture.Width);
+  // A texture whose bytes a device let go reads as empty here; the image list refills it first.
+  const int rows = texture.Bits.empty() ? 0 : std::min(Height_, texture.Height);
+  const int columns = std::min(Width_, texture.Width);
   const bool argb = BytesPerPixel(texture.Format) == 4;
   for (int y = 0; y < rows; ++y) {
     std::uint64_t* row = Bits_.data() + std::size_t(y) * WordsPerRow_;
