@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/OrlixDataFile.h"
 #include "engine/OrlixImageList.h"
 #include "engine/OrlixPicture.h"
+#include "engine/OrlixPrefetch.h"
 #include "engine/OrlixScreen.h"
 #include "SoftwareScreen.h"
 #include "platform/Platform.h"
@@ -240,4 +243,52 @@ TEST_F(OrlixImageListTest, DrawAlphaChangesTheDeviceBehindTheDrawModeCache) {
   item->DrawAlpha({.DrawMode = 1}, false);
   EXPECT_EQ(Screen.CurrentDrawMode(), 1);
   EXPECT_EQ(Screen.Device()->GetStates().DestBlend, TBlend::One);
+}
+
+TEST_F(OrlixImageListTest, PrefetchedPicturesAreTheDecodedOnesAndAreTakenOnce) {
+  TPixelImage red = Solid(20, 12, 0xFFFF0000), green = Solid(9, 7, 0x8000FF00);
+  const std::vector<TDataFileItem> items = {Entry("red", Png(red), 10, 12), Entry("green", Png(green), 9, 7)};
+  const fs::path file = Folder / "pictures.rlx";
+  const std::vector<std::uint8_t> bytes = WriteDataFile(items);
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+  PrefetchPictures(file.string());
+  TPixelImage taken;
+  ASSERT_TRUE(TakePrefetchedPicture(items[1].Picture, taken));
+  EXPECT_EQ(taken.Pixels, green.Pixels);
+  EXPECT_FALSE(TakePrefetchedPicture(items[1].Picture, taken)) << "handed out once";
+  EXPECT_FALSE(TakePrefetchedPicture(Png(Solid(20, 12, 0xFFFF0001)), taken)) << "another picture";
+
+  // The list takes what is left, makes the same texture as from its own decoding, and the
+  // prefetch is gone afterwards.
+  PrefetchPictures(file.string());
+  List.ImageList.LoadFromFile(file.string());
+  Screen.Initialize();
+  ASSERT_NE(List.Find("red"), nullptr);
+  ASSERT_NE(List.Find("red")->Texture, nullptr);
+  EXPECT_EQ(List.Find("red")->Texture->PixelAt(19, 11), 0xFFFF0000u);
+  EXPECT_EQ(List.Find("red")->PatternCount(), 2);
+  EXPECT_EQ(List.Find("green")->Texture->PixelAt(8, 6), 0x8000FF00u);
+  EXPECT_FALSE(TakePrefetchedPicture(items[0].Picture, taken));
+  EXPECT_TRUE(Messages().empty());
+
+  // A file that cannot be read leaves nothing, and loading it reports as it always did.
+  PrefetchPictures((Folder / "missing.rlx").string());
+  EXPECT_FALSE(TakePrefetchedPicture(items[0].Picture, taken));
+}
+
+TEST(ForEachInParallel, RunsEveryIndexOnceAndPassesTheFirstFailureOn) {
+  for (const std::int32_t count : {0, 1, 2, 7, 100}) {
+    std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+    ForEachInParallel(count, [&](std::int32_t i) { ++runs[std::size_t(i)]; });
+    for (const auto& run : runs) EXPECT_EQ(run.load(), 1) << count;
+  }
+  std::atomic<int> finished{0};
+  EXPECT_THROW(ForEachInParallel(50,
+                                 [&](std::int32_t i) {
+                                   if (i == 3) throw std::runtime_error("picture 3");
+                                   ++finished;
+                                 }),
+               std::runtime_error);
+  EXPECT_EQ(finished.load(), 49) << "the others still ran";
 }

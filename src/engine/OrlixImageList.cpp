@@ -1,16 +1,12 @@
 #include "engine/OrlixImageList.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
 #include <filesystem>
-#include <functional>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "engine/OrlixApplication.h"
 #include "engine/OrlixDataFile.h"
+#include "engine/OrlixPrefetch.h"
 #include "platform/Platform.h"
 
 namespace orlix {
@@ -48,30 +44,6 @@ std::string TrimSpaces(const std::string& text) {
   if (first == std::string::npos) return {};
   const std::size_t last = text.find_last_not_of(' ');
   return text.substr(first, last - first + 1);
-}
-
-// Runs work(0) .. work(count - 1) on up to one thread per core, this one included; the first
-// exception a call throws is thrown again here once all have stopped.
-void ForEachInParallel(std::int32_t count, const std::function<void(std::int32_t)>& work) {
-  std::atomic<std::int32_t> next{0};
-  std::exception_ptr failure;
-  std::mutex failureLock;
-  auto worker = [&] {
-    for (std::int32_t i = next++; i < count; i = next++) {
-      try {
-        work(i);
-      } catch (...) {
-        const std::lock_guard<std::mutex> hold(failureLock);
-        if (!failure) failure = std::current_exception();
-      }
-    }
-  };
-  const auto cores = std::int32_t(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-  std::vector<std::thread> threads;
-  for (std::int32_t i = 1; i < std::min(cores, count); ++i) threads.emplace_back(worker);
-  worker();
-  for (std::thread& thread : threads) thread.join();
-  if (failure) std::rethrow_exception(failure);
 }
 
 // A drive-letter or absolute path is taken as it is; anything else lies under the game folder.
@@ -152,7 +124,8 @@ TImageListItem::TPrepared TImageListItem::PrepareTexture(IOrlixDevice* device, c
   ReadPictureFile(gameFolder);
   if (!HasPicture() || !device) return TPrepared::Nothing;
   std::string error;
-  const bool decoded = Pixels.Width > 0 || DecodePicture(Picture, Pixels, error);
+  const bool decoded =
+      Pixels.Width > 0 || TakePrefetchedPicture(Picture, Pixels) || DecodePicture(Picture, Pixels, error);
   if (decoded) {
     if (TileHeight < 1) TileHeight = Pixels.Height;
     if (TileWidth < 1) TileWidth = Pixels.Width;
@@ -395,6 +368,7 @@ void TOrlixImageList::Init() {
   std::vector<TImageListItem::TPrepared> prepared(std::size_t(std::max(count, 0)));
   ForEachInParallel(count, [&](std::int32_t i) { prepared[i] = ImageList.Items(i)->PrepareTexture(device, GameFolder); });
   for (std::int32_t i = 0; i < count; ++i) ImageList.Items(i)->FinishTexture(device, Renderer.get(), prepared[i]);
+  if (count > 0) ForgetPrefetchedPictures();  // what this list did not take, none will
 }
 
 void TOrlixImageList::Finalize(bool releaseTextures) {

@@ -171,7 +171,7 @@ void TForm1::FormCreate() {
   PlayerName.clear();
   ResetHiScores(HiScores);
   for (int i = 1; i < 256; ++i) KeyReleased[i] = false;
-  const std::filesystem::path dataFile = platform::ResolveGamePath(Options.GameFolder, "Data\\data.rlx");
+  const std::filesystem::path dataFile = platform::ResolveGamePath(Options.GameFolder, kDataFile);
   if (!std::filesystem::exists(dataFile)) {
     // Without its data the game would only show a black window: say what to do and stop.
     platform::MessageBox("The game data is missing: no Data/data.rlx in\n" +

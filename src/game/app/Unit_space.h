@@ -82,6 +82,8 @@ class TForm1 {
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
+  static constexpr const char* kDataFile = "Data\\data.rlx";  // the menus' pictures, read at start
+
   // Components, in declaration order.
   std::unique_ptr<orlix::TOrlixScreen> OrlixScreen1;          // the rendering device, 800 x 600
   std::unique_ptr<orlix::TOrlixFont> OrlixFont1;              // font of the HUD, the stage banner and the high scores

@@ -14,6 +14,7 @@
 #include "engine/AudioDevice.h"
 #include "engine/FpsCounter.h"
 #include "engine/OrlixApplication.h"
+#include "engine/OrlixPrefetch.h"
 #include "engine/OrlixScreen.h"
 #include "engine/OrlixSound3D.h"
 #include "engine/OrlixTimer.h"
@@ -250,6 +251,8 @@ std::uint32_t ClockSeed() {
 int RunWindowed(const TCommandLine& cl) {
   auto clock = platform::CreateRealClock();
   orlix::TFpsCounter fps(*clock);  // its run starts before the window opens
+  // The menus' pictures are decoded while the window and its drawing driver load.
+  orlix::PrefetchPictures(platform::ResolveGamePath(cl.Start.GameFolder, TForm1::kDataFile).string());
   std::string error;
   platform::TWindowOptions windowOptions;
   windowOptions.Scale = cl.Start.WindowScale;
