@@ -55,7 +55,7 @@ TEST(MissingData, NoSoundCardIsOneLineAndTheGamePlaysOn) {
   std::stringstream text;
   text << in.rdbuf();
   fs::remove_all(work);
-  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status << ", stderr:\n" << text.str();
   EXPECT_EQ(WEXITSTATUS(status), 0) << text.str();
   EXPECT_EQ(text.str(), "no audio device: playing silent\n");
 }

@@ -7,10 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
+#include "engine/OrlixDataFile.h"
 #include "platform/Platform.h"
 
 namespace orlix {
@@ -386,9 +385,9 @@ TModListItem::~TModListItem() { Unload(); }
 
 void TModListItem::Load() {
   if (Loaded_) return;
-  std::ifstream file(Owner_.ResolvePath(FileName), std::ios::binary);
-  if (!file) throw std::runtime_error(ModuleError(FileName));
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  if (!ReadWholeFile(Owner_.ResolvePath(FileName), bytes, error)) throw std::runtime_error(ModuleError(FileName));
   std::unique_ptr<openmpt::module> player;
   try {
     player = std::make_unique<openmpt::module>(bytes);
