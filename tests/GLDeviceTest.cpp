@@ -66,7 +66,8 @@ TPixelImage ReadWindowBackBuffer(int width, int height) {
 enum class TReadBack { Device, Window };
 
 // The same scene on whatever device the factory gives: every draw mode, point and linear
-// filtering (also of whole texels, one per pixel, and of texels between pixels), rotation,
+// filtering (also of whole texels, one per pixel, of texels between pixels, and of quads
+// reaching past the picture's edges, mirrored or not), rotation,
 // scale, mirrors, corner colours, a tinted screen and many overlapping quads of one texture
 // and state (one batch on OpenGL). Read back from the device (its back buffer is then kept
 // for reading), or from the window before it is shown (a device may then draw into it).
@@ -95,6 +96,7 @@ TPixelImage DrawScene(const TDeviceFactory& factory, TReadBack readBack = TReadB
   screen.SetLinearFilter(true);
   backdrop->Draw({.X = 2, .Y = 96, .PatternIndex = -1});
   backdrop->Draw({.X = 104.5f, .Y = 96.25f, .PatternIndex = -1});
+  backdrop->Draw({.X = -30.5f, .Y = -20.25f, .MirrorY = true, .MirrorX = true, .PatternIndex = -1});
   sheet->DrawSprite(20, 40, 30, 0.5f, 0.5f, 1.5f, 1, 0xFFFF8040, 0x8040FF80, 0xFFFFFFFF, 0x40FFFFFF, true, false, 1, 0);
   sheet->DrawColored(70, 40, -75, 0.5f, 0.5f, 1, 2, 0xC0FFFFFF, false, true, 0, 2);
   screen.SetLinearFilter(false);

@@ -76,9 +76,11 @@ struct TUploadFormat {
   bool AlphaOne;
 };
 
+// A8R8G8B8 goes up unsized: GL then keeps it in the layout it is given (B, G, R, A bytes),
+// which a software GL draws on a much faster path than the RGBA order a sized RGBA8 may pick.
 TUploadFormat UploadFormatOf(TPixelFormat format) {
   switch (format) {
-    case TPixelFormat::A8R8G8B8: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false};
+    case TPixelFormat::A8R8G8B8: return {GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE, false};
     case TPixelFormat::X8R8G8B8: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, true};
     case TPixelFormat::R8G8B8: return {GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE, true};
     case TPixelFormat::R5G6B5: return {GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, true};
@@ -114,6 +116,48 @@ bool SamplesWholeTexels(const TVertex* fan, int primitiveCount, int textureWidth
     return std::fabs((texels1 - texels0) - (p1 - p0)) < 1.0 / 256 && whole(texels0 - p0 - 0.5);
   };
   return axisExact(a.X, c.X, a.U, c.U, textureWidth) && axisExact(a.Y, c.Y, a.V, c.V, textureHeight);
+}
+
+// True when the fan is an upright rectangle with an upright texture mapping and one colour:
+// every attribute then varies along one axis only, so cutting it to a smaller rectangle
+// leaves every covered pixel with the values it had.
+bool IsUprightRectangle(const TVertex* fan, int primitiveCount) {
+  if (primitiveCount != 2) return false;
+  const TVertex& a = fan[0];
+  const TVertex& c = fan[2];
+  return fan[1].Y == a.Y && fan[3].X == a.X && fan[1].X == c.X && fan[3].Y == c.Y && fan[1].V == a.V &&
+         fan[3].U == a.U && fan[1].U == c.U && fan[3].V == c.V && fan[1].Color == a.Color &&
+         c.Color == a.Color && fan[3].Color == a.Color;
+}
+
+// Cuts an upright rectangle to [low, high] along one axis (x with u, or y with v): a corner
+// past it moves onto it, its texture coordinate to the value the rectangle has there.
+void CutAxis(TVertex& a, TVertex& c, float TVertex::*position, float TVertex::*coordinate, float low, float high) {
+  const double p0 = a.*position, p1 = c.*position, t0 = a.*coordinate, t1 = c.*coordinate;
+  if (p0 == p1) return;
+  for (TVertex* corner : {&a, &c}) {
+    const float to = std::clamp(corner->*position, low, high);
+    if (to == corner->*position) continue;
+    corner->*coordinate = float(t0 + (t1 - t0) * ((to - p0) / (p1 - p0)));
+    corner->*position = to;
+  }
+}
+
+// The part of an upright rectangle GL shows in a width x height picture. Its edges are the
+// picture's edges in our pixel coordinates, shifted as kVertexShader shifts them.
+void CutToPicture(const TVertex* fan, TVertex* cut, int width, int height) {
+  std::copy(fan, fan + 4, cut);
+  const float shift = 0.5f - 1.0f / 128.0f;
+  CutAxis(cut[0], cut[2], &TVertex::X, &TVertex::U, -shift, float(width) - shift);
+  CutAxis(cut[0], cut[2], &TVertex::Y, &TVertex::V, -shift, float(height) - shift);
+  cut[1].X = cut[2].X;
+  cut[1].U = cut[2].U;
+  cut[1].Y = cut[0].Y;
+  cut[1].V = cut[0].V;
+  cut[3].X = cut[0].X;
+  cut[3].U = cut[0].U;
+  cut[3].Y = cut[2].Y;
+  cut[3].V = cut[2].V;
 }
 
 GLuint CompileShader(GLenum kind, const char* source, std::string& error) {
@@ -348,6 +392,13 @@ void TGLDevice::DrawFan(const TVertex* fan, int primitiveCount) {
   }
   if (States().MagFilter == TFilter::Linear && BatchWholeTexels_)
     BatchWholeTexels_ = texture && SamplesWholeTexels(fan, primitiveCount, texture->Width, texture->Height);
+  // A rectangle reaching past the picture goes down cut to it: GL would clip it into
+  // triangles a software GL can no longer fill as one rectangle on its fast path.
+  TVertex cut[4];
+  if (IsUprightRectangle(fan, primitiveCount)) {
+    CutToPicture(fan, cut, Width_, Height_);
+    fan = cut;
+  }
   for (int i = 1; i <= primitiveCount; ++i) {
     Batch_.push_back(fan[0]);
     Batch_.push_back(fan[i]);
@@ -444,6 +495,9 @@ std::unique_ptr<IOrlixDevice> CreateGLDevice(const TPresentParameters& params, S
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // Nothing reads depth or stencil; a window that has them keeps a software GL off its fast path.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
     error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
