@@ -223,7 +223,8 @@ class TGLDevice final : public TOrlixDeviceBase {
   std::shared_ptr<bool> Alive_ = std::make_shared<bool>(true);
   GLuint Programs_[2] = {0, 0};  // without, with a texture
   GLint ViewportUniforms_[2] = {-1, -1};
-  GLuint VertexArray_ = 0, Buffer_ = 0, Framebuffer_ = 0, Colorbuffer_ = 0;
+  GLuint VertexArray_ = 0, Buffer_ = 0, Framebuffer_ = 0;
+  GLuint Colorbuffer_ = 0;  // a texture: the offscreen back buffer
   GLuint Samplers_[2] = {0, 0};  // point, linear
   int Width_ = 0, Height_ = 0;
   std::vector<TVertex> Batch_;  // triangles waiting for one draw call
@@ -246,7 +247,7 @@ TGLDevice::~TGLDevice() {
   glDeleteVertexArrays(1, &VertexArray_);
   glDeleteBuffers(1, &Buffer_);
   glDeleteFramebuffers(1, &Framebuffer_);
-  glDeleteRenderbuffers(1, &Colorbuffer_);
+  glDeleteTextures(1, &Colorbuffer_);
   glDeleteSamplers(2, Samplers_);
   SDL_GL_DeleteContext(Context_);
 }
@@ -301,10 +302,11 @@ bool TGLDevice::Setup(const TPresentParameters& params, std::string& error) {
     glSamplerParameteri(Samplers_[i], GL_TEXTURE_WRAP_T, GL_REPEAT);
   }
   glGenFramebuffers(1, &Framebuffer_);
-  glGenRenderbuffers(1, &Colorbuffer_);
+  glGenTextures(1, &Colorbuffer_);
   glDisable(GL_DEPTH_TEST);  // every vertex has depth 0 and the depth buffer clears to 1
   glDisable(GL_CULL_FACE);
   glDisable(GL_DITHER);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);  // alpha stays one (ResizeTarget)
   SetStates(TRenderStates{});
   KeepPicture_ = params.LockableBackBuffer;
   if (!ResizeTarget(params.BackBufferWidth, params.BackBufferHeight)) {
@@ -319,17 +321,25 @@ bool TGLDevice::Setup(const TPresentParameters& params, std::string& error) {
   return true;
 }
 
-// The back buffer has no alpha (X8R8G8B8), so destination alpha reads as one, as it should.
+// The back buffer has no alpha (X8R8G8B8): destination alpha must read as one. The offscreen
+// one is kept in BGRA order, which a software GL fills much faster than an RGB8 buffer, so it
+// has alpha: cleared to one here and never written after (the colour mask, set in Setup).
 bool TGLDevice::ResizeTarget(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (width == Width_ && height == Height_) return true;
   Width_ = width;
   Height_ = height;
-  glBindRenderbuffer(GL_RENDERBUFFER, Colorbuffer_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
+  glBindTexture(GL_TEXTURE_2D, Colorbuffer_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Colorbuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Colorbuffer_, 0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   glViewport(0, 0, width, height);
   for (int i = 0; i < 2; ++i) {
     glUseProgram(Programs_[i]);
