@@ -303,7 +303,7 @@ bool TGLDevice::Setup(const TPresentParameters& params, std::string& error) {
   }
   glGenFramebuffers(1, &Framebuffer_);
   glGenTextures(1, &Colorbuffer_);
-  glDisable(GL_DEPTH_TEST);  // every vertex has depth 0 and the depth buffer clears to 1
+  glDisable(GL_DEPTH_TEST);  // no depth buffer is asked for (CreateGLDevice)
   glDisable(GL_CULL_FACE);
   glDisable(GL_DITHER);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);  // alpha stays one (ResizeTarget)
