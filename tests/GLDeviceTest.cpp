@@ -65,10 +65,11 @@ TPixelImage ReadWindowBackBuffer(int width, int height) {
 
 enum class TReadBack { Device, Window };
 
-// The same scene on whatever device the factory gives: every draw mode, point and linear
-// filtering (also of whole texels, one per pixel, and of texels between pixels), rotation,
-// scale, mirrors, corner colours, a tinted screen and many overlapping quads of one texture
-// and state (one batch on OpenGL). Read back from the device (its back buffer is then kept
+// The same scene on whatever device the factory gives: every draw mode and destination alpha
+// blending, point and linear filtering (also of whole texels, one per pixel, of texels between
+// pixels, and of quads reaching past the picture's edges, mirrored or not), rotation, scale,
+// mirrors, corner colours, a tinted screen and many overlapping quads of one texture and state
+// (one batch on OpenGL). Read back from the device (its back buffer is then kept
 // for reading), or from the window before it is shown (a device may then draw into it).
 TPixelImage DrawScene(const TDeviceFactory& factory, TReadBack readBack = TReadBack::Device) {
   TOrlixScreen screen;
@@ -92,9 +93,16 @@ TPixelImage DrawScene(const TDeviceFactory& factory, TReadBack readBack = TReadB
   backdrop->DrawAlpha({.ScaleX = 2, .ScaleY = 2, .PatternIndex = -1}, false);
   for (int mode = 0; mode < 14; ++mode)
     sheet->Draw({.X = float(4 + mode * 14), .Y = 4, .PatternIndex = mode % 2, .DrawMode = mode});
+  // Destination alpha reads as one: this quad replaces what is under it.
+  TRenderStates states = screen.Device()->GetStates();
+  states.SrcBlend = TBlend::DestAlpha;
+  states.DestBlend = TBlend::InvDestAlpha;
+  screen.Device()->SetStates(states);
+  sheet->Draw({.X = 180, .Y = 4, .PatternIndex = 0, .DrawMode = -1});
   screen.SetLinearFilter(true);
   backdrop->Draw({.X = 2, .Y = 96, .PatternIndex = -1});
   backdrop->Draw({.X = 104.5f, .Y = 96.25f, .PatternIndex = -1});
+  backdrop->Draw({.X = -30.5f, .Y = -20.25f, .MirrorY = true, .MirrorX = true, .PatternIndex = -1});
   sheet->DrawSprite(20, 40, 30, 0.5f, 0.5f, 1.5f, 1, 0xFFFF8040, 0x8040FF80, 0xFFFFFFFF, 0x40FFFFFF, true, false, 1, 0);
   sheet->DrawColored(70, 40, -75, 0.5f, 0.5f, 1, 2, 0xC0FFFFFF, false, true, 0, 2);
   screen.SetLinearFilter(false);

@@ -76,9 +76,11 @@ struct TUploadFormat {
   bool AlphaOne;
 };
 
+// A8R8G8B8 goes up unsized: GL then keeps it in the layout it is given (B, G, R, A bytes),
+// which a software GL draws on a much faster path than the RGBA order a sized RGBA8 may pick.
 TUploadFormat UploadFormatOf(TPixelFormat format) {
   switch (format) {
-    case TPixelFormat::A8R8G8B8: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, false};
+    case TPixelFormat::A8R8G8B8: return {GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE, false};
     case TPixelFormat::X8R8G8B8: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, true};
     case TPixelFormat::R8G8B8: return {GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE, true};
     case TPixelFormat::R5G6B5: return {GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, true};
@@ -114,6 +116,48 @@ bool SamplesWholeTexels(const TVertex* fan, int primitiveCount, int textureWidth
     return std::fabs((texels1 - texels0) - (p1 - p0)) < 1.0 / 256 && whole(texels0 - p0 - 0.5);
   };
   return axisExact(a.X, c.X, a.U, c.U, textureWidth) && axisExact(a.Y, c.Y, a.V, c.V, textureHeight);
+}
+
+// True when the fan is an upright rectangle with an upright texture mapping and one colour:
+// every attribute then varies along one axis only, so cutting it to a smaller rectangle
+// leaves every covered pixel with the values it had.
+bool IsUprightRectangle(const TVertex* fan, int primitiveCount) {
+  if (primitiveCount != 2) return false;
+  const TVertex& a = fan[0];
+  const TVertex& c = fan[2];
+  return fan[1].Y == a.Y && fan[3].X == a.X && fan[1].X == c.X && fan[3].Y == c.Y && fan[1].V == a.V &&
+         fan[3].U == a.U && fan[1].U == c.U && fan[3].V == c.V && fan[1].Color == a.Color &&
+         c.Color == a.Color && fan[3].Color == a.Color;
+}
+
+// Cuts an upright rectangle to [low, high] along one axis (x with u, or y with v): a corner
+// past it moves onto it, its texture coordinate to the value the rectangle has there.
+void CutAxis(TVertex& a, TVertex& c, float TVertex::*position, float TVertex::*coordinate, float low, float high) {
+  const double p0 = a.*position, p1 = c.*position, t0 = a.*coordinate, t1 = c.*coordinate;
+  if (p0 == p1) return;
+  for (TVertex* corner : {&a, &c}) {
+    const float to = std::clamp(corner->*position, low, high);
+    if (to == corner->*position) continue;
+    corner->*coordinate = float(t0 + (t1 - t0) * ((to - p0) / (p1 - p0)));
+    corner->*position = to;
+  }
+}
+
+// The part of an upright rectangle GL shows in a width x height picture. Its edges are the
+// picture's edges in our pixel coordinates, shifted as kVertexShader shifts them.
+void CutToPicture(const TVertex* fan, TVertex* cut, int width, int height) {
+  std::copy(fan, fan + 4, cut);
+  const float shift = 0.5f - 1.0f / 128.0f;
+  CutAxis(cut[0], cut[2], &TVertex::X, &TVertex::U, -shift, float(width) - shift);
+  CutAxis(cut[0], cut[2], &TVertex::Y, &TVertex::V, -shift, float(height) - shift);
+  cut[1].X = cut[2].X;
+  cut[1].U = cut[2].U;
+  cut[1].Y = cut[0].Y;
+  cut[1].V = cut[0].V;
+  cut[3].X = cut[0].X;
+  cut[3].U = cut[0].U;
+  cut[3].Y = cut[2].Y;
+  cut[3].V = cut[2].V;
 }
 
 GLuint CompileShader(GLenum kind, const char* source, std::string& error) {
@@ -179,7 +223,8 @@ class TGLDevice final : public TOrlixDeviceBase {
   std::shared_ptr<bool> Alive_ = std::make_shared<bool>(true);
   GLuint Programs_[2] = {0, 0};  // without, with a texture
   GLint ViewportUniforms_[2] = {-1, -1};
-  GLuint VertexArray_ = 0, Buffer_ = 0, Framebuffer_ = 0, Colorbuffer_ = 0;
+  GLuint VertexArray_ = 0, Buffer_ = 0, Framebuffer_ = 0;
+  GLuint Colorbuffer_ = 0;  // a texture: the offscreen back buffer
   GLuint Samplers_[2] = {0, 0};  // point, linear
   int Width_ = 0, Height_ = 0;
   std::vector<TVertex> Batch_;  // triangles waiting for one draw call
@@ -202,7 +247,7 @@ TGLDevice::~TGLDevice() {
   glDeleteVertexArrays(1, &VertexArray_);
   glDeleteBuffers(1, &Buffer_);
   glDeleteFramebuffers(1, &Framebuffer_);
-  glDeleteRenderbuffers(1, &Colorbuffer_);
+  glDeleteTextures(1, &Colorbuffer_);
   glDeleteSamplers(2, Samplers_);
   SDL_GL_DeleteContext(Context_);
 }
@@ -257,10 +302,11 @@ bool TGLDevice::Setup(const TPresentParameters& params, std::string& error) {
     glSamplerParameteri(Samplers_[i], GL_TEXTURE_WRAP_T, GL_REPEAT);
   }
   glGenFramebuffers(1, &Framebuffer_);
-  glGenRenderbuffers(1, &Colorbuffer_);
-  glDisable(GL_DEPTH_TEST);  // every vertex has depth 0 and the depth buffer clears to 1
+  glGenTextures(1, &Colorbuffer_);
+  glDisable(GL_DEPTH_TEST);  // no depth buffer is asked for (CreateGLDevice)
   glDisable(GL_CULL_FACE);
   glDisable(GL_DITHER);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);  // alpha stays one (ResizeTarget)
   SetStates(TRenderStates{});
   KeepPicture_ = params.LockableBackBuffer;
   if (!ResizeTarget(params.BackBufferWidth, params.BackBufferHeight)) {
@@ -275,17 +321,25 @@ bool TGLDevice::Setup(const TPresentParameters& params, std::string& error) {
   return true;
 }
 
-// The back buffer has no alpha (X8R8G8B8), so destination alpha reads as one, as it should.
+// The back buffer has no alpha (X8R8G8B8): destination alpha must read as one. The offscreen
+// one is kept in BGRA order, which a software GL fills much faster than an RGB8 buffer, so it
+// has alpha: cleared to one here and never written after (the colour mask, set in Setup).
 bool TGLDevice::ResizeTarget(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (width == Width_ && height == Height_) return true;
   Width_ = width;
   Height_ = height;
-  glBindRenderbuffer(GL_RENDERBUFFER, Colorbuffer_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
+  glBindTexture(GL_TEXTURE_2D, Colorbuffer_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Colorbuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Colorbuffer_, 0);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   glViewport(0, 0, width, height);
   for (int i = 0; i < 2; ++i) {
     glUseProgram(Programs_[i]);
@@ -351,6 +405,13 @@ void TGLDevice::DrawFan(const TVertex* fan, int primitiveCount) {
   }
   if (States().MagFilter == TFilter::Linear && BatchWholeTexels_)
     BatchWholeTexels_ = texture && SamplesWholeTexels(fan, primitiveCount, texture->Width, texture->Height);
+  // A rectangle reaching past the picture goes down cut to it: GL would clip it into
+  // triangles a software GL can no longer fill as one rectangle on its fast path.
+  TVertex cut[4];
+  if (IsUprightRectangle(fan, primitiveCount)) {
+    CutToPicture(fan, cut, Width_, Height_);
+    fan = cut;
+  }
   for (int i = 1; i <= primitiveCount; ++i) {
     Batch_.push_back(fan[0]);
     Batch_.push_back(fan[i]);
@@ -447,6 +508,9 @@ std::unique_ptr<IOrlixDevice> CreateGLDevice(const TPresentParameters& params, S
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // Nothing reads depth or stencil; a window that has them keeps a software GL off its fast path.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
     error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
