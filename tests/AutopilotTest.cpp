@@ -187,7 +187,9 @@ TEST(AttractMode, StartsAfterAnIdleMinuteAndAnyPressEndsItLeavingNothing) {
       const long frame = b.Number("frame");
       if (frame < kDemoStart) {
         ASSERT_FALSE(b.Demo()) << c.Name << "\n" << b.Text;
-        if (frame > kLogoFrames) ASSERT_EQ(b.Value("screen_state_name"), "main_menu") << c.Name << "\n" << b.Text;
+        if (frame > kLogoFrames) {
+          ASSERT_EQ(b.Value("screen_state_name"), "main_menu") << c.Name << "\n" << b.Text;
+        }
       } else if (b.Demo()) {
         played = played || b.Value("screen_state_name") == "play";
       }
