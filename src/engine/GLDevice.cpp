@@ -101,15 +101,23 @@ struct TGLTexture {
   }
 };
 
+// True when the fan is an upright rectangle with an upright texture mapping: x and u change
+// only across it, y and v only down it.
+bool IsUprightMapping(const TVertex* fan, int primitiveCount) {
+  if (primitiveCount != 2) return false;
+  const TVertex& a = fan[0];
+  const TVertex& c = fan[2];
+  return fan[1].Y == a.Y && fan[3].X == a.X && fan[1].X == c.X && fan[3].Y == c.Y && fan[1].V == a.V &&
+         fan[3].U == a.U && fan[1].U == c.U && fan[3].V == c.V;
+}
+
 // True when linear filtering of the fan reads each texel whole: an upright quad drawn one
 // texel per pixel whose pixel centres, less the half texel linear filtering shifts by, land
 // on texel corners. Point sampling then gives the same picture at a fraction of the cost.
 bool SamplesWholeTexels(const TVertex* fan, int primitiveCount, int textureWidth, int textureHeight) {
-  if (primitiveCount != 2) return false;
+  if (!IsUprightMapping(fan, primitiveCount)) return false;
   const TVertex& a = fan[0];
   const TVertex& c = fan[2];
-  if (fan[1].Y != a.Y || fan[3].X != a.X || fan[1].X != c.X || fan[3].Y != c.Y) return false;
-  if (fan[1].V != a.V || fan[3].U != a.U || fan[1].U != c.U || fan[3].V != c.V) return false;
   auto whole = [](double value) { return std::fabs(value - std::round(value)) < 1.0 / 256; };
   auto axisExact = [&](double p0, double p1, double t0, double t1, int size) {
     const double texels0 = t0 * size, texels1 = t1 * size;
@@ -118,16 +126,12 @@ bool SamplesWholeTexels(const TVertex* fan, int primitiveCount, int textureWidth
   return axisExact(a.X, c.X, a.U, c.U, textureWidth) && axisExact(a.Y, c.Y, a.V, c.V, textureHeight);
 }
 
-// True when the fan is an upright rectangle with an upright texture mapping and one colour:
-// every attribute then varies along one axis only, so cutting it to a smaller rectangle
-// leaves every covered pixel with the values it had.
+// True when the fan is upright (IsUprightMapping) and of one colour: every attribute then
+// varies along one axis only, so cutting it to a smaller rectangle leaves every covered pixel
+// with the values it had.
 bool IsUprightRectangle(const TVertex* fan, int primitiveCount) {
-  if (primitiveCount != 2) return false;
-  const TVertex& a = fan[0];
-  const TVertex& c = fan[2];
-  return fan[1].Y == a.Y && fan[3].X == a.X && fan[1].X == c.X && fan[3].Y == c.Y && fan[1].V == a.V &&
-         fan[3].U == a.U && fan[1].U == c.U && fan[3].V == c.V && fan[1].Color == a.Color &&
-         c.Color == a.Color && fan[3].Color == a.Color;
+  return IsUprightMapping(fan, primitiveCount) && fan[1].Color == fan[0].Color && fan[2].Color == fan[0].Color &&
+         fan[3].Color == fan[0].Color;
 }
 
 // Cuts an upright rectangle to [low, high] along one axis (x with u, or y with v): a corner
