@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "game/app/Config.h"
+#include "TestFiles.h"
 
 namespace fs = std::filesystem;
 using namespace quenrax;
+using namespace quenrax::test;
 
 namespace {
 
-const fs::path kBinary = fs::path(QUENRAX_BINARY_DIR) / "quenrax";
-const fs::path kNewGame = fs::path(QUENRAX_SOURCE_DIR) / "tests" / "e2e" / "new_game_intro_then_play.txt";
+const fs::path kNewGame = kScripts / "new_game_intro_then_play.txt";
 constexpr int kRate = 44100;
 
 std::vector<char> ReadBytes(const fs::path& path) {
@@ -79,11 +80,6 @@ class AudioOutTest : public ::testing::Test {
       recording.Samples[i] = std::int16_t(std::uint8_t(recording.Bytes[44 + 2 * i]) |
                                           (std::uint16_t(std::uint8_t(recording.Bytes[45 + 2 * i])) << 8));
     return recording;
-  }
-
-  static std::string ReadText(const fs::path& path) {
-    const std::vector<char> bytes = ReadBytes(path);
-    return {bytes.begin(), bytes.end()};
   }
 
   fs::path Work;

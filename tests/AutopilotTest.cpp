@@ -22,7 +22,6 @@ using namespace quenrax::test;
 
 namespace {
 
-const fs::path kBinary = fs::path(QUENRAX_BINARY_DIR) / "quenrax";
 
 // One dump block: its key=value lines.
 struct TBlock {

@@ -24,7 +24,6 @@ using namespace quenrax::test;
 namespace {
 
 const fs::path kBuild = QUENRAX_BINARY_DIR;
-const fs::path kBinary = kBuild / "quenrax";
 
 bool LoadPng(const fs::path& path, orlix::TPixelImage& image) {
   const std::string bytes = ReadText(path);
@@ -43,18 +42,11 @@ fs::path WorkFolder(const std::string& name) {
   return work;
 }
 
-bool OnPath(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null").c_str()) == 0; }
-
 // The game in a window, its standard error in log.
 pid_t StartGame(const fs::path& gameFolder, const fs::path& work) {
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  if (std::FILE* log = std::fopen((work / "game.txt").c_str(), "w")) ::dup2(::fileno(log), 2);
-  const std::string game = gameFolder.string(), config = (work / "config").string();
-  ::execl(kBinary.c_str(), kBinary.c_str(), "--no-audio", "--no-gamepad", "--seed", "1", "--game-dir", game.c_str(),
-          "--config-dir", config.c_str(), static_cast<char*>(nullptr));
-  ::_exit(127);
+  return Spawn({kBinary.string(), "--no-audio", "--no-gamepad", "--seed", "1", "--game-dir", gameFolder.string(),
+                "--config-dir", (work / "config").string()},
+               work / "game.txt");
 }
 
 // The numbers of the window's _NET_WM_ICON (width, height, then ARGB pixels); empty when unset.

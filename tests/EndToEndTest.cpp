@@ -26,8 +26,6 @@ using namespace quenrax::test;
 
 namespace {
 
-const fs::path kBinary = fs::path(QUENRAX_BINARY_DIR) / "quenrax";
-const fs::path kScripts = fs::path(QUENRAX_SOURCE_DIR) / "tests" / "e2e";
 
 struct TScriptHeader {
   long Frames = 0;

@@ -23,8 +23,6 @@ using namespace quenrax::test;
 
 namespace {
 
-const fs::path kBinary = fs::path(QUENRAX_BINARY_DIR) / "quenrax";
-const fs::path kScripts = fs::path(QUENRAX_SOURCE_DIR) / "tests" / "e2e";
 
 fs::path WorkFolder(const std::string& name) {
   const fs::path work = fs::temp_directory_path() / ("quenrax-replay-" + name + "-" + std::to_string(::getpid()));
@@ -180,23 +178,6 @@ TEST(ReplayHeadless, KilledGameLeavesARecordingThatReplays) {
 // ---- A game in a real window ---------------------------------------------------------------
 
 namespace {
-
-bool OnPath(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-pid_t Spawn(const std::vector<std::string>& args, const fs::path& log, const std::string& display) {
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  ::setenv("DISPLAY", display.c_str(), 1);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  if (std::FILE* out = std::fopen(log.c_str(), "w")) ::dup2(::fileno(out), 2);
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  ::execvp(argv[0], argv.data());
-  ::_exit(127);
-}
 
 // An X server of its own; empty display when it cannot start.
 struct TXServer {

@@ -2,16 +2,23 @@
 #pragma once
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace quenrax::test {
+
+// The game the build made, and the end-to-end input scripts.
+inline const std::filesystem::path kBinary = std::filesystem::path(QUENRAX_BINARY_DIR) / "quenrax";
+inline const std::filesystem::path kScripts = std::filesystem::path(QUENRAX_SOURCE_DIR) / "tests" / "e2e";
 
 // The whole file as bytes; empty when it cannot be read.
 inline std::string ReadText(const std::filesystem::path& path) {
@@ -19,6 +26,11 @@ inline std::string ReadText(const std::filesystem::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// True when the shell finds program.
+inline bool OnPath(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // Runs a shell command and returns its standard output.
@@ -43,6 +55,22 @@ inline void StopProcess(pid_t pid, int signal = SIGTERM, int tenths = 50) {
   }
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
+}
+
+// Starts args (looked up in PATH) with stderr into log, on display when one is given and with
+// the audio device that plays nowhere; the caller stops it (StopProcess).
+inline pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& log,
+                   const std::string& display = "") {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (std::FILE* out = std::fopen(log.c_str(), "w")) ::dup2(::fileno(out), 2);
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execvp(argv[0], argv.data());
+  ::_exit(127);
 }
 
 }  // namespace quenrax::test

@@ -24,7 +24,6 @@ using namespace quenrax::test;
 
 namespace {
 
-const fs::path kBinary = fs::path(QUENRAX_BINARY_DIR) / "quenrax";
 
 std::string FirstLine(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -104,24 +103,6 @@ TEST(WindowSettings, CommandLineModeIsNotSavedButThePlayersChoiceIs) {
 // ---- Under a bare X server ---------------------------------------------------------------
 
 namespace {
-
-bool OnPath(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-pid_t Spawn(const std::vector<std::string>& args, const fs::path& log, const std::string& display = "") {
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
-  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::FILE* out = std::fopen(log.c_str(), "w");
-  if (out) ::dup2(::fileno(out), 2);
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  ::execvp(argv[0], argv.data());
-  ::_exit(127);
-}
 
 // The screen of an Xvfb started with -fbdir: an XWD file that is the frame buffer itself.
 struct TScreen {
