@@ -231,11 +231,29 @@ bool ReadBmpHeader(const std::uint8_t* data, std::size_t size, TBmpHeader& h, st
 
 std::size_t BmpStride(std::int64_t width, int bits) { return std::size_t(((width * bits + 31) / 32) * 4); }
 
+// A PNG file must begin with its IHDR chunk. libpng would also take a file whose first chunks
+// are ones we tell it to skip, and then the header alone would not tell the picture's size.
+bool ReadPngHeaderSize(const std::uint8_t* data, std::size_t size, std::uint32_t& width, std::uint32_t& height) {
+  if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+  const auto be32 = [&](std::size_t at) {
+    return (std::uint32_t(data[at]) << 24) | (std::uint32_t(data[at + 1]) << 16) |
+           (std::uint32_t(data[at + 2]) << 8) | data[at + 3];
+  };
+  width = be32(16);
+  height = be32(20);
+  return true;
+}
+
 }  // namespace
 
 bool DecodePng(const std::uint8_t* data, std::size_t size, TPixelImage& out, std::string& error) {
   if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
     error = "not a PNG file";
+    return false;
+  }
+  std::uint32_t width = 0, height = 0;
+  if (!ReadPngHeaderSize(data, size, width, height)) {
+    error = "PNG file does not begin with its header";
     return false;
   }
   TPngError pngError;
@@ -392,12 +410,9 @@ bool DecodePicture(const TPicture& picture, TPixelImage& out, std::string& error
 bool PictureSize(const TPicture& picture, int& width, int& height) {
   const std::vector<std::uint8_t>& d = picture.Data;
   if (picture.ClassName == "TPNGObject") {
-    if (d.size() < 24 || png_sig_cmp(d.data(), 0, 8) != 0 || std::memcmp(d.data() + 12, "IHDR", 4) != 0) return false;
-    const auto be32 = [&](std::size_t at) {
-      return (std::uint32_t(d[at]) << 24) | (std::uint32_t(d[at + 1]) << 16) | (std::uint32_t(d[at + 2]) << 8) |
-             d[at + 3];
-    };
-    const std::uint32_t w = be32(16), h = be32(20);
+    std::uint32_t w = 0, h = 0;
+    if (d.size() < 8 || png_sig_cmp(d.data(), 0, 8) != 0 || !ReadPngHeaderSize(d.data(), d.size(), w, h))
+      return false;
     if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return false;
     width = int(w);
     height = int(h);
