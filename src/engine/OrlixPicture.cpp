@@ -233,15 +233,8 @@ std::size_t BmpStride(std::int64_t width, int bits) { return std::size_t(((width
 
 // A PNG file must begin with its IHDR chunk. libpng would also take a file whose first chunks
 // are ones we tell it to skip, and then the header alone would not tell the picture's size.
-bool ReadPngHeaderSize(const std::uint8_t* data, std::size_t size, std::uint32_t& width, std::uint32_t& height) {
-  if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
-  const auto be32 = [&](std::size_t at) {
-    return (std::uint32_t(data[at]) << 24) | (std::uint32_t(data[at + 1]) << 16) |
-           (std::uint32_t(data[at + 2]) << 8) | data[at + 3];
-  };
-  width = be32(16);
-  height = be32(20);
-  return true;
+bool BeginsWithPngHeader(const std::uint8_t* data, std::size_t size) {
+  return size >= 24 && png_sig_cmp(data, 0, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0;
 }
 
 }  // namespace
@@ -251,8 +244,7 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, TPixelImage& out, std
     error = "not a PNG file";
     return false;
   }
-  std::uint32_t width = 0, height = 0;
-  if (!ReadPngHeaderSize(data, size, width, height)) {
+  if (!BeginsWithPngHeader(data, size)) {
     error = "PNG file does not begin with its header";
     return false;
   }
@@ -410,9 +402,12 @@ bool DecodePicture(const TPicture& picture, TPixelImage& out, std::string& error
 bool PictureSize(const TPicture& picture, int& width, int& height) {
   const std::vector<std::uint8_t>& d = picture.Data;
   if (picture.ClassName == "TPNGObject") {
-    std::uint32_t w = 0, h = 0;
-    if (d.size() < 8 || png_sig_cmp(d.data(), 0, 8) != 0 || !ReadPngHeaderSize(d.data(), d.size(), w, h))
-      return false;
+    if (!BeginsWithPngHeader(d.data(), d.size())) return false;
+    const auto be32 = [&](std::size_t at) {
+      return (std::uint32_t(d[at]) << 24) | (std::uint32_t(d[at + 1]) << 16) | (std::uint32_t(d[at + 2]) << 8) |
+             d[at + 3];
+    };
+    const std::uint32_t w = be32(16), h = be32(20);
     if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return false;
     width = int(w);
     height = int(h);
