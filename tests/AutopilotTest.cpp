@@ -22,7 +22,6 @@ using namespace quenrax::test;
 
 namespace {
 
-
 // One dump block: its key=value lines.
 struct TBlock {
   std::string Text;

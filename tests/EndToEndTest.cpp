@@ -26,7 +26,6 @@ using namespace quenrax::test;
 
 namespace {
 
-
 struct TScriptHeader {
   long Frames = 0;
   long Seed = 1;

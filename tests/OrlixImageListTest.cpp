@@ -3,8 +3,8 @@
 
 #include <atomic>
 #include <filesystem>
-#include <stdexcept>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 

@@ -23,7 +23,6 @@ using namespace quenrax::test;
 
 namespace {
 
-
 fs::path WorkFolder(const std::string& name) {
   const fs::path work = fs::temp_directory_path() / ("quenrax-replay-" + name + "-" + std::to_string(::getpid()));
   fs::remove_all(work);

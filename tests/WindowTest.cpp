@@ -24,7 +24,6 @@ using namespace quenrax::test;
 
 namespace {
 
-
 std::string FirstLine(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::string line;

@@ -43,9 +43,10 @@ std::vector<TDecoded> DecodeDataFile(const std::string& fileName) {
   std::vector<TDecoded> decoded(items.size());
   ForEachInParallel(std::int32_t(items.size()), [&](std::int32_t i) {
     TDataFileItem& item = items[std::size_t(i)];
+    TDecoded& out = decoded[std::size_t(i)];
     std::string ignored;
-    if (item.Filepath.empty() && !item.Picture.Empty() && DecodePicture(item.Picture, decoded[i].Pixels, ignored))
-      decoded[std::size_t(i)].Picture = std::move(item.Picture);
+    if (item.Filepath.empty() && !item.Picture.Empty() && DecodePicture(item.Picture, out.Pixels, ignored))
+      out.Picture = std::move(item.Picture);
   });
   std::erase_if(decoded, [](const TDecoded& d) { return d.Picture.Empty(); });
   return decoded;
