@@ -1,14 +1,14 @@
 #include "game/app/Config.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <vector>
 
 #include "online/TextCodec.h"
@@ -17,7 +17,7 @@ namespace quenrax {
 
 namespace {
 
-constexpr int LineCount = 25;
+constexpr std::size_t LineCount = 25;
 constexpr std::uintmax_t MaxConfigBytes = 1 << 20;
 
 std::string BoolWord(bool value) { return value ? "true" : "false"; }
@@ -27,70 +27,146 @@ std::string PadRight(std::string text, std::size_t length) {
   return text;
 }
 
-using TConfigLines = std::array<std::string, LineCount>;
+// The lines of a text: CR LF, LF or a lone CR ends a line, the last one may have no end, and a
+// UTF-8 byte order mark at the start is skipped.
+std::vector<std::string> SplitLines(const std::string& text) {
+  static const std::string ByteOrderMark = "\xEF\xBB\xBF";
+  std::size_t at = text.compare(0, ByteOrderMark.size(), ByteOrderMark) == 0 ? ByteOrderMark.size() : 0;
+  std::vector<std::string> lines;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    const bool crLf = text.compare(end, 2, "\r\n") == 0;
+    at = end + (crLf ? 2 : 1);
+  }
+  return lines;
+}
 
-// The first 25 lines of a stream, missing ones empty; false when the stream fails.
-bool ReadLines(std::istream& in, TConfigLines& lines) {
-  for (std::string& line : lines) {
-    if (!std::getline(in, line)) {
-      if (in.bad()) return false;
-      line.clear();
+// A field's text when `line` is exactly what EncodeText made of it, so stray characters, lower
+// case and non-zero padding bits all show.
+std::optional<std::string> ExactField(const std::string& line) {
+  std::string text = DecodeText(line);
+  if (EncodeText(text) != line) return std::nullopt;
+  return text;
+}
+
+// A padded field (names, Points, line 1): exact, padded to a multiple of 5, then unpadded.
+std::optional<std::string> PaddedField(const std::string& line) {
+  std::optional<std::string> text = ExactField(line);
+  if (!text || text->size() % 5 != 0) return std::nullopt;
+  return UnpadName(*text);
+}
+
+// Printable in code page 1251: no C0 control, DEL or the one unassigned byte.
+bool IsPrintableName(const std::string& name) {
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F || byte == 0x98) return false;
+  }
+  return name.size() <= NameFieldLength;
+}
+
+std::optional<std::string> NameField(const std::string& line) {
+  std::optional<std::string> name = PaddedField(line);
+  if (!name || !IsPrintableName(*name)) return std::nullopt;
+  return name;
+}
+
+// Points as the game writes them: 0 .. 2^31-1 in plain decimal, no sign or leading zero.
+std::optional<std::string> PointsField(const std::string& line) {
+  std::optional<std::string> points = PaddedField(line);
+  if (!points) return std::nullopt;
+  const std::optional<std::int32_t> value = ParsePoints(*points);
+  if (!value || *value < 0 || std::to_string(*value) != *points) return std::nullopt;
+  return points;
+}
+
+std::optional<bool> ScreenModeField(const std::string& line) {
+  const std::optional<std::string> text = ExactField(line);
+  if (text == "true%%%%%%") return true;
+  if (text == "false%%%%%") return false;
+  return std::nullopt;
+}
+
+// Lines 2 and 3 are unpadded, so "true" has a line of its own form.
+std::optional<bool> SwitchField(const std::string& line) {
+  if (line == EncodeText("true")) return true;
+  if (line == EncodeText("false")) return false;
+  return std::nullopt;
+}
+
+// Reads the lines over `data` as DecodeConfig describes; the first fault, or "".
+std::string ReadConfigLines(const std::vector<std::string>& lines, TConfigData& data) {
+  std::string fault;
+  // Line `number` through `parse`; nothing when the line is missing or not in its form.
+  auto field = [&](int number, auto parse, const char* what) -> decltype(parse(std::string())) {
+    if (number <= int(lines.size())) {
+      if (auto value = parse(lines[number - 1])) return value;
     }
+    if (fault.empty())
+      fault = "line " + std::to_string(number) + (number > int(lines.size()) ? " is missing" : " is not " + std::string(what));
+    return std::nullopt;
+  };
+  if (const std::optional<bool> on = field(1, ScreenModeField, "the screen mode")) data.FullScreen = *on;
+  if (const std::optional<bool> on = field(2, SwitchField, "the music switch")) data.MusicOn = data.MusicOn && *on;
+  if (const std::optional<bool> on = field(3, SwitchField, "the sound switch")) data.SoundOn = data.SoundOn && *on;
+  if (std::optional<std::string> name = field(4, NameField, "a name")) data.PlayerName = std::move(*name);
+  if (std::optional<std::string> name = field(5, NameField, "a name")) data.HiScoreName = std::move(*name);
+  for (int k = 0; k < int(data.HiScores.size()); ++k) {
+    const std::optional<std::string> name = field(6 + 2 * k, NameField, "a name");
+    const std::optional<std::string> points = name ? field(7 + 2 * k, PointsField, "a score") : std::nullopt;
+    if (!points) break;  // this row and every one after it keep their defaults
+    if (!name->empty()) data.HiScores[k].Name = *name;
+    data.HiScores[k].Points = *points;
   }
-  return !in.bad();
+  if (fault.empty() && lines.size() != LineCount)
+    fault = std::to_string(lines.size()) + " lines instead of " + std::to_string(LineCount);
+  return fault;
 }
 
-// The same from a file; false when it cannot be read.
-bool ReadFileLines(const std::filesystem::path& path, TConfigLines& lines) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > MaxConfigBytes) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  return ReadLines(in, lines);
-}
-
-std::string ReadField(const std::string& line) { return UnpadName(DecodeText(line)); }
-
-std::string ReadName(const std::string& line) { return ReadField(line).substr(0, NameFieldLength); }
-
-void ReadTableName(const std::string& line, std::string& name) {
-  std::string text = ReadName(line);
-  if (!text.empty()) name = std::move(text);
-}
-
-// The options and the table over `defaults`, as LoadConfig describes.
-TConfigData ConfigFromLines(const TConfigLines& lines, const TConfigData& defaults) {
-  TConfigData data = defaults;
-  const std::string screenMode = ReadField(lines[0]);
-  if (screenMode == "false") data.FullScreen = false;
-  if (screenMode == "true") data.FullScreen = true;
-  if (DecodeText(lines[1]) == "false") data.MusicOn = false;
-  if (DecodeText(lines[2]) == "false") data.SoundOn = false;
-  data.PlayerName = ReadName(lines[3]);
-  data.HiScoreName = ReadName(lines[4]);
-  for (std::size_t k = 0; k < data.HiScores.size(); ++k) {
-    THiScoreEntry& entry = data.HiScores[k];
-    ReadTableName(lines[5 + 2 * k], entry.Name);
-    const std::string points = ReadField(lines[6 + 2 * k]);
-    if (ParsePoints(points)) entry.Points = points;
+// Opens only a regular file (a FIFO or a device must neither block nor feed the game) and
+// reads at most MaxConfigBytes; "" or the reason it was not read.
+std::string ReadConfigBytes(const std::filesystem::path& path, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat info {};
+  std::string reason;
+  if (::fstat(fd, &info) != 0) reason = std::strerror(errno);
+  else if (!S_ISREG(info.st_mode)) reason = "not a regular file";
+  else if (std::uintmax_t(info.st_size) > MaxConfigBytes) reason = "larger than the game ever writes it";
+  char buffer[16384];
+  while (reason.empty()) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) reason = std::strerror(errno);
+    if (n <= 0) break;
+    text.append(buffer, std::size_t(n));
+    if (text.size() > MaxConfigBytes) reason = "larger than the game ever writes it";
   }
-  return data;
+  ::close(fd);
+  return reason;
 }
 
-// A file that exists but cannot be read is moved out of the way rather than overwritten.
-void SetAsideUnreadable(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return;
-  const std::filesystem::path bad = path.string() + ".bad";
-  std::filesystem::rename(path, bad, ec);
-  if (ec)
-    std::fprintf(stderr, "quenrax: %s cannot be read, nor set aside (%s); using default settings\n",
-                 path.c_str(), ec.message().c_str());
-  else
-    std::fprintf(stderr, "quenrax: %s cannot be read; kept as %s, using default settings\n", path.c_str(),
-                 bad.c_str());
+bool Exists(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Moves the file (whatever it is: a symlink is moved, not followed) to the first free name of
+// "<path>.bad", "<path>.bad.1" .. so an older damaged file is never replaced; "" on failure.
+std::filesystem::path SetAside(const std::filesystem::path& path, std::string& error) {
+  for (int n = 0; n < 100; ++n) {
+    const std::filesystem::path bad = path.string() + ".bad" + (n == 0 ? "" : "." + std::to_string(n));
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, bad.c_str(), RENAME_NOREPLACE) == 0) return bad;
+    if (errno == EEXIST) continue;
+    // File systems without RENAME_NOREPLACE: the check and the rename are apart, which is
+    // harmless for a file only this game writes.
+    if (errno == EINVAL && !Exists(bad) && std::rename(path.c_str(), bad.c_str()) == 0) return bad;
+    error = std::strerror(errno);
+    return {};
+  }
+  error = "too many damaged copies kept already";
+  return {};
 }
 
 std::string ConfigText(const TConfigData& data) {
@@ -142,22 +218,45 @@ std::string UnpadName(const std::string& name) {
   return keep == std::string::npos ? std::string() : name.substr(0, keep + 1);
 }
 
-TConfigData LoadConfig(const std::filesystem::path& path, const TConfigData& defaults) {
-  std::error_code ignored;
-  std::filesystem::remove(path.string() + ".tmp", ignored);
-  TConfigLines lines;
-  if (!ReadFileLines(path, lines)) {
-    SetAsideUnreadable(path);
-    return defaults;
-  }
-  return ConfigFromLines(lines, defaults);
+TConfigDecoding DecodeConfig(const std::string& text, const TConfigData& defaults) {
+  TConfigDecoding result{defaults, {}};
+  result.Fault = ReadConfigLines(SplitLines(text), result.Data);
+  return result;
 }
 
 TConfigData ParseConfig(const std::string& text, const TConfigData& defaults) {
-  std::istringstream in(text);
-  TConfigLines lines;
-  ReadLines(in, lines);
-  return ConfigFromLines(lines, defaults);
+  return DecodeConfig(text, defaults).Data;
+}
+
+TConfigData LoadConfig(const std::filesystem::path& path, const TConfigData& defaults, TConfigReport* report) {
+  std::error_code ignored;
+  std::filesystem::remove(path.string() + ".tmp", ignored);
+  if (!Exists(path)) return defaults;
+  std::string text;
+  std::string fault = ReadConfigBytes(path, text);
+  TConfigData data = defaults;
+  if (fault.empty()) {
+    TConfigDecoding decoding = DecodeConfig(text, defaults);
+    data = std::move(decoding.Data);
+    fault = std::move(decoding.Fault);
+  }
+  if (fault.empty()) return data;
+
+  TConfigReport said;
+  std::string error;
+  const std::filesystem::path bad = SetAside(path, error);
+  if (bad.empty()) {
+    said.Notice = path.string() + " is damaged (" + fault + ") and cannot be set aside (" + error +
+                  "); it will not be saved over";
+    said.KeepsUnsafeFile = true;
+  } else {
+    said.KeptAs = bad;
+    said.Notice = path.string() + " is damaged (" + fault + "); kept as " + bad.string() +
+                  ", using what could be read from it";
+  }
+  std::fprintf(stderr, "quenrax: %s\n", said.Notice.c_str());
+  if (report) *report = std::move(said);
+  return data;
 }
 
 bool SaveConfig(const std::filesystem::path& path, const TConfigData& data, std::string& error) {
@@ -184,6 +283,38 @@ bool SaveConfig(const std::filesystem::path& path, const TConfigData& data, std:
   }
   SyncFolder(path.parent_path());
   return true;
+}
+
+TConfigData TConfigFile::Load(const std::filesystem::path& path, const TConfigData& defaults) {
+  Path = path;
+  LoadReport = {};
+  return LoadConfig(path, defaults, &LoadReport);
+}
+
+bool TConfigFile::Save(const TConfigData& data) {
+  if (LoadReport.KeepsUnsafeFile) {
+    SaveError = "the damaged " + Path.string() + " could not be set aside, so it is not saved over";
+  } else if (quenrax::SaveConfig(Path, data, SaveError)) {
+    SaveError.clear();
+    return true;
+  }
+  if (!SaveErrorSaid) std::fprintf(stderr, "quenrax: could not save Config.cfg: %s\n", SaveError.c_str());
+  SaveErrorSaid = true;
+  return false;
+}
+
+std::vector<std::string> TConfigFile::NoticeLines() const {
+  const std::string folder = Path.parent_path().empty() ? "." : Path.parent_path().string();
+  if (!SaveError.empty()) return {"NOT SAVED: settings and high scores cannot be written to", folder};
+  if (LoadReport.KeepsUnsafeFile) return {"Config.cfg is damaged and is left as it is, in", folder};
+  if (!LoadReport.KeptAs.empty())
+    return {"Config.cfg was damaged: kept as " + LoadReport.KeptAs.filename().string() + ", in", folder};
+  return {};
+}
+
+void TConfigFile::ReportAtExit() const {
+  if (!SaveError.empty())
+    std::fprintf(stderr, "quenrax: the last settings and high scores were NOT saved: %s\n", SaveError.c_str());
 }
 
 }  // namespace quenrax

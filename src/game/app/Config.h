@@ -11,13 +11,14 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/app/HiScores.h"
 
 namespace quenrax {
 
 inline constexpr const char* ConfigFileName = "Config.cfg";
-// The name fields take this many characters; longer names read from the file are cut to it.
+// The name fields take this many characters; a longer name in the file is a damaged line.
 inline constexpr std::size_t NameFieldLength = 12;
 
 struct TConfigData {
@@ -36,21 +37,45 @@ std::string PadName(const std::string& name);
 // place that shows or uses the two names does first.
 std::string UnpadName(const std::string& name);
 
-// Reads Config.cfg over `defaults`. A missing or unreadable file (or one over 1 MiB, which
-// the game never writes) returns `defaults` unchanged; an unreadable regular file is first
-// renamed to "Config.cfg.bad" (said once on stderr), so the next save cannot destroy it. A
-// "Config.cfg.tmp" left by a save that was killed is removed (Config.cfg itself is whole).
-// Otherwise lines end at LF (a CR is skipped by the decoder) and lines past the end of the
-// file read as empty text; every name is cut to NameFieldLength:
-//   line 1: after UnpadName, "false" or "true" sets FullScreen, anything else keeps it;
-//   lines 2, 3: "false" (not unpadded) clears MusicOn, SoundOn, anything else keeps them;
+// What decoding a Config.cfg text found. A file the game wrote decodes with no Fault: exactly
+// 25 lines, each in its field's form (the option words, names of at most NameFieldLength
+// printable characters, Points a decimal 0..2^31-1 as the game writes it). Otherwise Fault
+// names the first thing wrong, and Data holds what could still be trusted over `defaults`:
+// each option and name line that is well formed, and the table rows in order up to the first
+// row with a bad line (from there on the rows keep their defaults).
+struct TConfigDecoding {
+  TConfigData Data;
+  std::string Fault;
+};
+
+// Lines may end in CR LF (as written), LF or CR alone, the last one with no end at all; a
+// UTF-8 byte order mark before the first line is skipped. Fields read as follows:
+//   line 1: "true" or "false" after UnpadName sets FullScreen;
+//   lines 2, 3: "false" (not unpadded) clears MusicOn, SoundOn; "true" keeps them;
 //   lines 4, 5: PlayerName, HiScoreName := the unpadded field, also when empty;
-//   lines 6..25: each Name and Points is taken only when its unpadded field is not empty,
-//   and a Points only when it is a decimal integer within int32 (see ParsePoints); otherwise
-//   that field keeps its default. Place always comes from `defaults`.
-TConfigData LoadConfig(const std::filesystem::path& path, const TConfigData& defaults);
-// The same reading of a file's text already in memory (no size limit, nothing set aside).
+//   lines 6..25: each row's Name (an empty one keeps the default) and Points.
+// Place always comes from `defaults`.
+TConfigDecoding DecodeConfig(const std::string& text, const TConfigData& defaults);
+// DecodeConfig's data alone.
 TConfigData ParseConfig(const std::string& text, const TConfigData& defaults);
+
+// What LoadConfig did besides reading.
+struct TConfigReport {
+  // The one message, already said on stderr, when the file was not taken whole; empty otherwise.
+  std::string Notice;
+  // The file could not be taken whole nor be set aside: a save would destroy it.
+  bool KeepsUnsafeFile = false;
+  // Where the damaged file went; empty when it was not set aside.
+  std::filesystem::path KeptAs;
+};
+
+// Reads Config.cfg over `defaults`. A missing file returns `defaults` silently. Anything else
+// that does not decode without a fault (not a regular file, unreadable, over 1 MiB, or a fault
+// from DecodeConfig) is renamed to "Config.cfg.bad" (".bad.1" and so on when that exists), said
+// once on stderr, and what DecodeConfig could trust in it is used. A "Config.cfg.tmp" left by a
+// save that was killed is removed (Config.cfg itself is whole).
+TConfigData LoadConfig(const std::filesystem::path& path, const TConfigData& defaults,
+                       TConfigReport* report = nullptr);
 
 // Writes the 25 lines to "<path>.tmp" in the same folder, flushes it to disk and renames it
 // over `path`, so a crash or a failed write never leaves a half-written Config.cfg. Names and
@@ -58,5 +83,26 @@ TConfigData ParseConfig(const std::string& text, const TConfigData& defaults);
 // them to carry the padding). On failure the old file stays, the temporary file is removed,
 // `error` gets a readable reason and the result is false.
 bool SaveConfig(const std::filesystem::path& path, const TConfigData& data, std::string& error);
+
+// Config.cfg of the running game and what the player must be told about it: a file set aside at
+// start-up, or a save that failed (shown in the menus until a later save succeeds, and said
+// again on stderr at exit).
+class TConfigFile {
+ public:
+  TConfigData Load(const std::filesystem::path& path, const TConfigData& defaults);
+  // Saves to the path Load read; a failure is said on stderr the first time.
+  bool Save(const TConfigData& data);
+  // The notice for the menus, one or two lines (the second names the folder); empty when all
+  // is well. A failed save comes before a file set aside.
+  std::vector<std::string> NoticeLines() const;
+  // Says on stderr that the last save failed, if it did.
+  void ReportAtExit() const;
+
+ private:
+  std::filesystem::path Path;
+  TConfigReport LoadReport;
+  std::string SaveError;  // of the last save; empty when it succeeded
+  bool SaveErrorSaid = false;
+};
 
 }  // namespace quenrax

@@ -190,7 +190,7 @@ void TForm1::FormCreate() {
   OrlixFont1->SetFont("verdana", 10, 0);
 
   TConfigData defaults;
-  const TConfigData config = LoadConfig(Options.ConfigFolder / ConfigFileName, defaults);
+  const TConfigData config = ConfigFile.Load(Options.ConfigFolder / ConfigFileName, defaults);
   FullScreen = AppliedFullScreen = config.FullScreen;
   MusicOn = config.MusicOn;
   SoundOn = config.SoundOn;
@@ -237,12 +237,7 @@ void TForm1::SaveConfig(bool padNameVariables) {
   data.PlayerName = PlayerName;
   data.HiScoreName = HiScoreName;
   data.HiScores = HiScores;
-  std::string error;
-  if (!quenrax::SaveConfig(Options.ConfigFolder / ConfigFileName, data, error)) {
-    static bool reported = false;
-    if (!reported) std::fprintf(stderr, "quenrax: could not save Config.cfg: %s\n", error.c_str());
-    reported = true;
-  }
+  ConfigFile.Save(data);
 }
 
 void TForm1::ApplyFullScreen() {
@@ -284,6 +279,7 @@ void TForm1::FormClose() {
 }
 
 void TForm1::FormDestroy() {
+  ConfigFile.ReportAtExit();
   for (const char* name : {"losemusic", "gamemusic", "menumusic"}) {
     if (orlix::TModListItem* module = Sound3D->ModList.Find(name)) {
       Audio(name, [module] {

@@ -1,7 +1,10 @@
 // The menu screens and dialogs: main menu, options, help, high scores, the yes/no dialogs,
 // the game-over name entry and the way out.
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "engine/Cp1251.h"
 #include "engine/OrlixBitmapFont.h"
 #include "engine/OrlixFont.h"
 #include "engine/OrlixGUI.h"
@@ -171,6 +174,18 @@ void TForm1::DrawLights(bool move) {
 
 void TForm1::DrawRunningText() {
   if (RunningString) OrlixFont2->TextOut(330, 18, RunningString->Window);
+  DrawConfigNotice();  // every menu screen draws the running text, so none can miss the notice
+}
+
+// A failed save or a damaged Config.cfg, at the foot of the screen.
+void TForm1::DrawConfigNotice() {
+  const std::vector<std::string> lines = ConfigFile.NoticeLines();
+  std::int32_t y = 596 - 20 * std::int32_t(lines.size());
+  for (const std::string& line : lines) {
+    const std::string text = orlix::Utf8ToCp1251(line);
+    OrlixFont2->TextOutColor(std::max(4, 400 - OrlixFont2->TextWidth(text) / 2), y, text, 255, 90, 60, 255);
+    y += 20;
+  }
 }
 
 void TForm1::CaretBlink() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "game/app/Config.h"
 #include "game/app/Driver.h"
 #include "game/app/ScreenStates.h"
 #include "game/app/UnitVariables.h"
@@ -152,6 +153,8 @@ class TForm1 {
   // Writes Config.cfg. The original save points pad the two name variables themselves;
   // the added saves (table changes, the way out) pad copies only.
   void SaveConfig(bool padNameVariables = true);
+  // Config.cfg on disk and what the player must be told about it.
+  TConfigFile ConfigFile;
   // Brings the screen mode in force to the FullScreen option and stores it: the Options
   // apply button and the full-screen keys (Alt+Enter, F11) both come here.
   void ApplyFullScreen();
@@ -262,6 +265,7 @@ class TForm1 {
   void DrawPanelScreen();
   void DrawLights(bool move);
   void DrawRunningText();
+  void DrawConfigNotice();
   void CaretBlink();
   void MakeMenuLights();  // the five lights at their menu places
   void SetLightLayout(bool dialog);
