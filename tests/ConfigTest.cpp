@@ -393,8 +393,8 @@ TEST_F(ConfigFile, TheNoticeFollowsTheLastSave) {
 
   fs::create_directories(dir / "Config.cfg.tmp" / "blocked");
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(config.Save(TConfigData{}));
-  EXPECT_FALSE(config.Save(TConfigData{}));
+  EXPECT_FALSE(config.Save(file, TConfigData{}));
+  EXPECT_FALSE(config.Save(file, TConfigData{}));
   config.ReportAtExit();
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(config.NoticeLines(), (std::vector<std::string>{
@@ -404,7 +404,7 @@ TEST_F(ConfigFile, TheNoticeFollowsTheLastSave) {
   EXPECT_EQ(said.find("could not save"), said.rfind("could not save")) << "said once while playing:\n" << said;
 
   fs::remove_all(dir / "Config.cfg.tmp");
-  EXPECT_TRUE(config.Save(TConfigData{}));
+  EXPECT_TRUE(config.Save(file, TConfigData{}));
   EXPECT_TRUE(config.NoticeLines().empty());
 
   if (::geteuid() == 0) return;  // root can rename anything out of a read-only folder
@@ -413,7 +413,7 @@ TEST_F(ConfigFile, TheNoticeFollowsTheLastSave) {
   testing::internal::CaptureStderr();
   config.Load(file, TConfigData{});
   fs::permissions(dir, fs::perms::owner_all);
-  EXPECT_FALSE(config.Save(TConfigData{}));
+  EXPECT_FALSE(config.Save(file, TConfigData{}));
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(ReadText(file), "damaged");
 }

@@ -291,10 +291,11 @@ TConfigData TConfigFile::Load(const std::filesystem::path& path, const TConfigDa
   return LoadConfig(path, defaults, &LoadReport);
 }
 
-bool TConfigFile::Save(const TConfigData& data) {
+bool TConfigFile::Save(const std::filesystem::path& path, const TConfigData& data) {
+  Path = path;
   if (LoadReport.KeepsUnsafeFile) {
-    SaveError = "the damaged " + Path.string() + " could not be set aside, so it is not saved over";
-  } else if (quenrax::SaveConfig(Path, data, SaveError)) {
+    SaveError = "the damaged " + path.string() + " could not be set aside, so it is not saved over";
+  } else if (quenrax::SaveConfig(path, data, SaveError)) {
     SaveError.clear();
     return true;
   }

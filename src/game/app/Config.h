@@ -90,8 +90,8 @@ bool SaveConfig(const std::filesystem::path& path, const TConfigData& data, std:
 class TConfigFile {
  public:
   TConfigData Load(const std::filesystem::path& path, const TConfigData& defaults);
-  // Saves to the path Load read; a failure is said on stderr the first time.
-  bool Save(const TConfigData& data);
+  // A failure is said on stderr the first time.
+  bool Save(const std::filesystem::path& path, const TConfigData& data);
   // The notice for the menus, one or two lines (the second names the folder); empty when all
   // is well. A failed save comes before a file set aside.
   std::vector<std::string> NoticeLines() const;

@@ -237,7 +237,7 @@ void TForm1::SaveConfig(bool padNameVariables) {
   data.PlayerName = PlayerName;
   data.HiScoreName = HiScoreName;
   data.HiScores = HiScores;
-  ConfigFile.Save(data);
+  ConfigFile.Save(Options.ConfigFolder / ConfigFileName, data);
 }
 
 void TForm1::ApplyFullScreen() {
