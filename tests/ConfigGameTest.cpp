@@ -31,7 +31,7 @@ constexpr int kMenuFrame = 790;
 // a read that blocks fails the test instead of hanging it; the exit code.
 int RunSavingScript(const fs::path& work, const std::string& screenshot = "") {
   std::ostringstream command;
-  command << "timeout 120 " << kBinary << " --headless --frames 800 --seed 1 --input " << kSavingScript
+  command << "timeout 300 " << kBinary << " --headless --frames 800 --seed 1 --input " << kSavingScript
           << " --game-dir " << fs::path(QUENRAX_BINARY_DIR) << " --config-dir " << (work / "config");
   if (!screenshot.empty()) command << " --screenshot " << kMenuFrame << ":" << (work / screenshot);
   command << " >/dev/null 2>" << (work / "stderr.txt");

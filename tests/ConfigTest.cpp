@@ -390,6 +390,12 @@ TEST_F(ConfigFile, TheNoticeFollowsTheLastSave) {
   TConfigFile config;
   config.Load(file, TConfigData{});
   EXPECT_TRUE(config.NoticeLines().empty());
+  WriteFile(file, "damaged");
+  testing::internal::CaptureStderr();
+  config.Load(file, TConfigData{});
+  testing::internal::GetCapturedStderr();
+  const std::vector<std::string> setAside = {"Damaged Config.cfg kept as Config.cfg.bad in", dir.string()};
+  EXPECT_EQ(config.NoticeLines(), setAside);
 
   fs::create_directories(dir / "Config.cfg.tmp" / "blocked");
   testing::internal::CaptureStderr();
@@ -397,15 +403,14 @@ TEST_F(ConfigFile, TheNoticeFollowsTheLastSave) {
   EXPECT_FALSE(config.Save(file, TConfigData{}));
   config.ReportAtExit();
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(config.NoticeLines(), (std::vector<std::string>{
-                                      "NOT SAVED: settings and high scores cannot be written to", dir.string()}));
+  EXPECT_EQ(config.NoticeLines(), (std::vector<std::string>{"NOT SAVED: cannot write to", dir.string()}));
   EXPECT_NE(said.find("could not save Config.cfg"), std::string::npos) << said;
   EXPECT_NE(said.find("NOT saved"), std::string::npos) << said;
   EXPECT_EQ(said.find("could not save"), said.rfind("could not save")) << "said once while playing:\n" << said;
 
   fs::remove_all(dir / "Config.cfg.tmp");
   EXPECT_TRUE(config.Save(file, TConfigData{}));
-  EXPECT_TRUE(config.NoticeLines().empty());
+  EXPECT_EQ(config.NoticeLines(), setAside);  // still worth knowing for the rest of the run
 
   if (::geteuid() == 0) return;  // root can rename anything out of a read-only folder
   WriteFile(file, "damaged");

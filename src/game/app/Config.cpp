@@ -306,10 +306,9 @@ bool TConfigFile::Save(const std::filesystem::path& path, const TConfigData& dat
 
 std::vector<std::string> TConfigFile::NoticeLines() const {
   const std::string folder = Path.parent_path().empty() ? "." : Path.parent_path().string();
-  if (!SaveError.empty()) return {"NOT SAVED: settings and high scores cannot be written to", folder};
-  if (LoadReport.KeepsUnsafeFile) return {"Config.cfg is damaged and is left as it is, in", folder};
-  if (!LoadReport.KeptAs.empty())
-    return {"Config.cfg was damaged: kept as " + LoadReport.KeptAs.filename().string() + ", in", folder};
+  if (!SaveError.empty()) return {"NOT SAVED: cannot write to", folder};
+  if (LoadReport.KeepsUnsafeFile) return {"Damaged Config.cfg left as it is in", folder};
+  if (!LoadReport.KeptAs.empty()) return {"Damaged Config.cfg kept as " + LoadReport.KeptAs.filename().string() + " in", folder};
   return {};
 }
 

@@ -180,11 +180,15 @@ void TForm1::DrawRunningText() {
 // A failed save or a damaged Config.cfg, at the foot of the screen.
 void TForm1::DrawConfigNotice() {
   const std::vector<std::string> lines = ConfigFile.NoticeLines();
-  std::int32_t y = 596 - 20 * std::int32_t(lines.size());
+  orlix::TOrlixFont& font = *OrlixFont2;
+  const std::int32_t height = font.TextHeight("Ag");
+  std::int32_t y = 598 - height * std::int32_t(lines.size());
   for (const std::string& line : lines) {
     const std::string text = orlix::Utf8ToCp1251(line);
-    OrlixFont2->TextOutColor(std::max(4, 400 - OrlixFont2->TextWidth(text) / 2), y, text, 255, 90, 60, 255);
-    y += 20;
+    const std::int32_t x = std::max(2, 400 - font.TextWidth(text) / 2);
+    font.TextOutColor(x + 2, y + 2, text, 0, 0, 0, 255);  // the shadow keeps it legible on any picture
+    font.TextOutColor(x, y, text, 255, 90, 60, 255);
+    y += height;
   }
 }
 
