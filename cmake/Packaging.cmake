@@ -48,8 +48,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quenrax)
 set(CPACK_PACKAGE_VENDOR "Quenrax developers")
 set(CPACK_PACKAGE_CONTACT "${QUENRAX_MAINTAINER}")
+# Installed with DESTDIR and the real prefix /usr, whatever the tree's own install prefix, so
+# that /etc lands in the package, not in /usr/etc.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Install with DESTDIR and the real prefix, so /etc lands in the package, not in /usr/etc.
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/DebianLayout.cmake)
