@@ -15,11 +15,9 @@ TEST(ScoresAttack, APlayerIsServedWhileTheServerIsAttacked) {
   const std::string command = (kBuild / "quenrax-scores-attack").string() + " --port " + std::to_string(server.Port) +
                               " --seconds 10 --idle 2000 --slow 8 --slow-every 1000 --endless 1 --upload-mb 600" +
                               " --pid " + std::to_string(server.ProcessId()) + " --check-peak-mb 64 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  char line[512];
-  while (pipe && std::fgets(line, sizeof line, pipe)) output += line;
-  EXPECT_EQ(pclose(pipe), 0) << output;
+  int status = -1;
+  const std::string output = CommandOutput(command, &status);
+  EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find(" failed=0 "), std::string::npos) << output;
   EXPECT_EQ(Get(server.Url(), "/health").Body, "ok\n");
   EXPECT_EQ(server.Stop(), 0);

@@ -193,6 +193,17 @@ class TTempPostgres {
   fs::path Dir;
 };
 
+// What a shell command prints on its standard output; its wait status in `status` if given.
+inline std::string CommandOutput(const std::string& command, int* status = nullptr) {
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  const int result = pipe ? pclose(pipe) : -1;
+  if (status) *status = result;
+  return output;
+}
+
 // Polls `done` every 20 ms until it holds or `limit` passes; whether it held.
 template <typename Condition>
 bool WaitFor(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {

@@ -29,15 +29,6 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
   text.replace(at, from.size(), to);
 }
 
-std::string Output(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string text;
-  char buffer[4096];
-  for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-  if (pipe) pclose(pipe);
-  return text;
-}
-
 }  // namespace
 
 TEST(ScoresProxy, TheTablePageIsServedThroughTheShippedNginxConfiguration) {
@@ -81,14 +72,14 @@ TEST(ScoresProxy, TheTablePageIsServedThroughTheShippedNginxConfiguration) {
                            std::to_string(port);
   std::string page;
   EXPECT_TRUE(WaitFor([&] {
-    page = Output(base + "/cgi/version.pl?prg=Quenrax\\&show\\&type=0");
+    page = CommandOutput(base + "/cgi/version.pl?prg=Quenrax\\&show\\&type=0");
     return !page.empty();
   })) << ReadFile(dir.Path / "error.log") << ReadFile(dir.Path / "nginx.out");
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u) << page;
   EXPECT_NE(page.find("<td class=\"name\">Proxied</td>"), std::string::npos) << page;
-  EXPECT_EQ(Output(base + "/health"), "ok\n");
+  EXPECT_EQ(CommandOutput(base + "/health"), "ok\n");
   // Only GET passes the proxy; the certificate is checked, so this was TLS.
-  EXPECT_EQ(Output(base + "/health -o /dev/null -w %{http_code} -X POST -d x"), "403");
+  EXPECT_EQ(CommandOutput(base + "/health -o /dev/null -w %{http_code} -X POST -d x"), "403");
 
   kill(proxy, SIGTERM);
   int status = 0;
