@@ -302,7 +302,13 @@ THttpResponse THttpServer::Serve(TConnection* connection, THttpRequest& request)
   }
   request.Peer = connection->Address;
   const auto [status, reason] = CheckHead(request, Limits);
-  if (status == 0) return Handler(request);
+  if (status == 0) {
+    try {
+      return Handler(request);
+    } catch (...) {  // nothing may unwind through the library's C frames
+      return Refusal(500, "internal error");
+    }
+  }
   OnRefused(connection->Address, reason);
   THttpResponse refusal = Refusal(status, reason);
   if (status == 405) refusal.Headers.emplace_back("Allow", "GET, HEAD");

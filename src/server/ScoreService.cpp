@@ -84,7 +84,13 @@ THttpResponse TScoreService::Handle(const THttpRequest& request) {
     response = Refuse(429, "too many requests");
     response.Headers.emplace_back("Retry-After", "60");
   } else {
-    response = Route(request);
+    try {
+      response = Route(request);
+    } catch (const std::exception& e) {
+      response = Refuse(500, "internal error");
+      response.Kind = "error";
+      response.Outcome += std::string(" (") + Printable(e.what()) + ")";
+    }
   }
   // Refused before any route: counted, not logged one by one.
   if (response.Status == 429 || response.Kind == "-") {
