@@ -17,6 +17,11 @@ using TClock = std::chrono::steady_clock;
 
 // Where a proxy on this host connects from: it carries many clients on its connections and
 // limits them per address itself.
+// Each connection's memory pool, which also caps a head the library reads before Serve sees
+// it. At this size the library maps it from the system rather than the heap, so thousands of
+// short connections give their memory back instead of fragmenting the heap.
+constexpr std::size_t kConnectionMemory = 40 * 1024;
+
 bool IsLocalProxy(const std::string& address) { return address == "127.0.0.1" || address == "::1"; }
 
 int HexValue(char c) {
@@ -228,7 +233,7 @@ int THttpServer::Start(const std::string& host, int port, std::string& error) {
       MHD_OPTION_SOCK_ADDR, &address,
       MHD_OPTION_THREAD_POOL_SIZE, unsigned(Limits.Threads),
       MHD_OPTION_CONNECTION_LIMIT, unsigned(Limits.MaxConnections + Limits.Threads * 4),
-      MHD_OPTION_CONNECTION_MEMORY_LIMIT, std::size_t(Limits.MaxHeaderBytes + 8192),
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
       MHD_OPTION_CONNECTION_TIMEOUT, unsigned(Limits.RequestSeconds),
       MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u,
       MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u,  // a restart binds while old connections linger
