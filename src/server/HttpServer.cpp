@@ -18,9 +18,8 @@ using TClock = std::chrono::steady_clock;
 // Where a proxy on this host connects from: it carries many clients on its connections and
 // limits them per address itself.
 // Each connection's memory pool, which also caps a head the library reads before Serve sees
-// it. At this size the library maps it from the system rather than the heap, so thousands of
-// short connections give their memory back instead of fragmenting the heap.
-constexpr std::size_t kConnectionMemory = 40 * 1024;
+// it (431 or 414 past it). Pools this small come from the heap, which main keeps to one arena.
+constexpr std::size_t kConnectionMemory = 16 * 1024;
 
 bool IsLocalProxy(const std::string& address) { return address == "127.0.0.1" || address == "::1"; }
 

@@ -2,6 +2,7 @@
 // SIGINT, then lets the requests in flight finish and exits 0.
 #include <pthread.h>
 #include <signal.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   FitDescriptors(options);
+  // Connections come and go by the thousand, each with a small pool from the heap: one heap
+  // for all threads reuses freed pools instead of growing a heap per thread.
+  mallopt(M_ARENA_MAX, 1);
 
   // Stop signals go to this thread's sigwait only, never into a serving thread.
   sigset_t stopSignals;
