@@ -22,12 +22,7 @@ std::string RunChromium(const std::string& chromium, const fs::path& profile, co
   const std::string command = chromium + " --headless --no-sandbox --disable-gpu --no-first-run --hide-scrollbars"
                               " --user-data-dir=" + profile.string() + " --window-size=" + size + " " + what + " '" +
                               url + "' 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  char buffer[4096];
-  for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  if (pipe) pclose(pipe);
-  return output;
+  return CommandOutput(command);
 }
 
 std::vector<std::string> Cells(const std::string& dom, const std::string& cls) {

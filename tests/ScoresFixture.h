@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,10 +51,18 @@ struct TTempDir {
   ~TTempDir() { fs::remove_all(Path); }
 };
 
+// How the server process is started besides its arguments.
+struct TLaunch {
+  bool AsNobody = false;       // under root, run as "nobody", to whom root's files are read-only
+  long FileSizeLimit = 0;      // bytes any file it writes may reach (ulimit -f); 0: no limit
+  bool ExpectStart = true;     // false: the caller waits for the exit status instead
+};
+
 // One quenrax-scores process on a port of its choosing; stopped with SIGTERM at the end.
 class TServerProcess {
  public:
-  TServerProcess(std::vector<std::string> args, const fs::path& log, const std::string& key = kKey)
+  TServerProcess(std::vector<std::string> args, const fs::path& log, const std::string& key = kKey,
+                 TLaunch launch = {})
       : LogPath(log) {
     args.insert(args.begin(), {(kBuild / "quenrax-scores").string(), "--listen", "127.0.0.1:0"});
     std::vector<std::string> env = {"QUENRAX_SCORES_KEY=" + key, "PATH=/usr/bin:/bin"};
@@ -66,10 +75,15 @@ class TServerProcess {
     if (Pid == 0) {
       std::freopen(log.c_str(), "a", stderr);
       std::freopen(log.c_str(), "a", stdout);
+      if (launch.FileSizeLimit > 0) {
+        const rlimit size{rlim_t(launch.FileSizeLimit), rlim_t(launch.FileSizeLimit)};
+        setrlimit(RLIMIT_FSIZE, &size);
+      }
+      if (launch.AsNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
       execve(argv[0], argv.data(), envp.data());
       _exit(127);
     }
-    WaitListening();
+    if (launch.ExpectStart) WaitListening();
   }
   ~TServerProcess() {
     if (Pid > 0) Stop();
@@ -94,6 +108,31 @@ class TServerProcess {
     return -1;
   }
 
+  // The exit status of a server that stops by itself, waited for up to `limit`; -1 if it did not.
+  int WaitExit(std::chrono::seconds limit) {
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (waitpid(Pid, &status, WNOHANG) == Pid) {
+        Pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
+  // Descriptors the process holds open: one more once it has accepted a connection.
+  std::size_t OpenDescriptors() const {
+    std::error_code error;
+    std::size_t count = 0;
+    for (auto it = fs::directory_iterator("/proc/" + std::to_string(Pid) + "/fd", error);
+         !error && it != fs::directory_iterator(); it.increment(error))
+      ++count;
+    return count;
+  }
+
+  pid_t ProcessId() const { return Pid; }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(Port); }
   std::string Log() const { return ReadFile(LogPath); }
   int Port = 0;
@@ -140,6 +179,9 @@ class TTempPostgres {
   // The database going away for a moment, and coming back on the same address.
   bool Stop() { return Run("stop"); }
   bool Resume() { return Run("resume"); }
+  // Every process of the cluster stopped (SIGSTOP) and continued: a database that hangs.
+  bool Freeze() { return Run("freeze"); }
+  bool Thaw() { return Run("thaw"); }
   std::string Uri;
   bool Missing = false;
 
@@ -150,6 +192,28 @@ class TTempPostgres {
   }
   fs::path Dir;
 };
+
+// What a shell command prints on its standard output; its wait status in `status` if given.
+inline std::string CommandOutput(const std::string& command, int* status = nullptr) {
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[4096];
+  for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  const int result = pipe ? pclose(pipe) : -1;
+  if (status) *status = result;
+  return output;
+}
+
+// Polls `done` every 20 ms until it holds or `limit` passes; whether it held.
+template <typename Condition>
+bool WaitFor(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
 
 struct TReply {
   int Status = 0;

@@ -51,6 +51,20 @@ TEST(ScoresPostgres, GameAndTwoServersShareOneDatabase) {
   EXPECT_EQ(Get(first.Url(), "/health").Body, "ok\n");
   EXPECT_EQ(Table(first.Url(), true).Body.find("Lost"), std::string::npos);
 
+  // The database hangs without closing (every process stopped): 503 within 5 s naming it,
+  // and service again once it runs on.
+  ASSERT_TRUE(postgres.Freeze());
+  for (TServerProcess* server : {&first, &second}) {
+    const auto start = std::chrono::steady_clock::now();
+    const TReply health = Get(server->Url(), "/health");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(health.Status, 503);
+    EXPECT_EQ(health.Body, "unavailable: database\n");
+  }
+  ASSERT_TRUE(postgres.Thaw());
+  EXPECT_TRUE(WaitFor([&] { return Get(first.Url(), "/health").Status == 200; }));
+  EXPECT_EQ(Submit(first.Url(), FetchToken(first.Url()), "Thawed", 30).Status, 200);
+
   EXPECT_EQ(first.Stop(), 0);
   EXPECT_EQ(second.Stop(), 0);
 }

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -39,8 +40,15 @@ std::string RawPayload(const std::vector<std::string>& fields) {
 // A plain TCP client, for requests no HTTP library would send.
 class TRawClient {
  public:
-  explicit TRawClient(int port) {
+  // `from`: the loopback address to connect from, for a client other than 127.0.0.1.
+  explicit TRawClient(int port, const char* from = nullptr) {
     Socket = socket(AF_INET, SOCK_STREAM, 0);
+    if (from) {
+      sockaddr_in source{};
+      source.sin_family = AF_INET;
+      inet_pton(AF_INET, from, &source.sin_addr);
+      bind(Socket, reinterpret_cast<sockaddr*>(&source), sizeof source);
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(std::uint16_t(port));
@@ -50,7 +58,12 @@ class TRawClient {
     setsockopt(Socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
   }
   ~TRawClient() { Close(); }
-  void Send(const std::string& text) { (void)send(Socket, text.data(), text.size(), MSG_NOSIGNAL); }
+  bool Send(const std::string& text) { return send(Socket, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size()); }
+  // Whether the server answered or closed the connection, waiting at most `limit` for it.
+  bool HeardWithin(std::chrono::milliseconds limit) {
+    pollfd wait{Socket, POLLIN, 0};
+    return poll(&wait, 1, int(limit.count())) > 0;
+  }
   // Everything until the server closes (or 15 s pass).
   std::string ReceiveAll() {
     std::string text;
@@ -131,12 +144,6 @@ TEST(ScoresServer, RefusalsStoreNothingAndSayWhy) {
       {"wrong key", [&](auto t) { return Submit(url, t, "Ann", 1, "T", "other"); }, 403, "wrong key"},
       {"unknown token", [&](auto) { return Submit(url, "0123456789abcdef0123456789abcdef", "Ann", 1); }, 403,
        "unknown token"},
-      {"expired token",
-       [&](auto t) {
-         SqliteValue(db, "UPDATE tokens SET expires_at = 1 WHERE token = '" + t + "'");
-         return Submit(url, t, "Ann", 1);
-       },
-       403, "token expired"},
       {"reused token",
        [&](auto t) {
          EXPECT_EQ(Submit(url, t, "Once", 3).Status, 200);
@@ -301,12 +308,13 @@ TEST(ScoresServer, RateLimitCountsEachClientAddress) {
 TEST(ScoresServer, SigtermLetsTheRequestInFlightFinishThenExitsZero) {
   TTempDir dir("scores-sigterm");
   TServerProcess server({"--db", (dir.Path / "scores.sqlite").string()}, dir.Path / "server.log");
+  const std::size_t idle = server.OpenDescriptors();
   TRawClient inFlight(server.Port);
   ASSERT_TRUE(inFlight.Connected);
   inFlight.Send("GET /cgi/version.pl?version&prg=Quenrax HTTP/1.1\r\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(WaitFor([&] { return server.OpenDescriptors() > idle; })) << "the connection was never accepted";
   std::thread stopper([&] { EXPECT_EQ(server.Stop(), 0); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(WaitFor([&] { return server.Log().find("stopping on SIGTERM") != npos; }));
   inFlight.Send("Host: 127.0.0.1\r\nConnection: close\r\n\r\n");
   const std::string reply = inFlight.ReceiveAll();
   stopper.join();
@@ -347,4 +355,150 @@ TEST(ScoresServer, CommandLineHelpAndStartErrors) {
   sqlite3_close(conn);
   EXPECT_EQ(exitCode(key + " --db " + newer.string()), 1);
   EXPECT_EQ(SqliteValue(newer, "SELECT count(*) FROM sqlite_master"), 0);
+}
+
+TEST(ScoresServer, RequestsPastTheBoundsAreRefusedAtOnceAndOnlySummarisedInTheLog) {
+  TTempDir dir("scores-bounds");
+  TServerProcess server({"--db", (dir.Path / "scores.sqlite").string(), "--read-timeout", "2", "--log-interval",
+                         "1", "--max-connections-per-address", "3", "--rate-limit", "100"},
+                        dir.Path / "server.log");
+  const std::string url = server.Url();
+  // Connections per address, first while nothing else is open: a fourth from 127.0.0.2 is
+  // closed unanswered; 127.0.0.1 (a local proxy's) is not held to it.
+  {
+    const std::size_t before = server.OpenDescriptors();
+    std::vector<std::unique_ptr<TRawClient>> held;
+    for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<TRawClient>(server.Port, "127.0.0.2"));
+    ASSERT_TRUE(WaitFor([&] { return server.OpenDescriptors() >= before + 3; }));
+    TRawClient fourth(server.Port, "127.0.0.2");
+    fourth.Send("GET /health HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(fourth.ReceiveAll(), "");
+    std::vector<std::unique_ptr<TRawClient>> local;
+    for (int i = 0; i < 4; ++i) local.push_back(std::make_unique<TRawClient>(server.Port));
+    EXPECT_EQ(Get(url, "/health").Status, 200);
+  }
+  std::string manyHeaders;
+  for (int i = 0; i < 60; ++i) manyHeaders += "X-Header-" + std::to_string(i) + ": 1\r\n";
+  struct TCase {
+    const char* What;
+    std::string Request;
+    const char* Status;
+  };
+  const std::vector<TCase> cases = {
+      {"POST with a large body", "POST /cgi/version.pl HTTP/1.1\r\nHost: x\r\nContent-Length: 600000000\r\n\r\n",
+       " 405 "},
+      {"PUT", "PUT /health HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\n", " 405 "},
+      {"chunked GET", "GET /health HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", " 413 "},
+      {"two Content-Lengths", "GET /health HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nContent-Length: 5\r\n\r\n",
+       " 400 "},
+      {"60 headers", "GET /health HTTP/1.1\r\nHost: x\r\n" + manyHeaders + "\r\n", " 431 "},
+  };
+  for (const TCase& c : cases) {
+    TRawClient client(server.Port);
+    client.Send(c.Request);  // the body, if any, is never sent: the reply must not wait for it
+    const std::string reply = client.ReceiveAll();
+    EXPECT_NE(reply.find(c.Status), npos) << c.What << ": " << reply;
+  }
+
+  // A multi-part range gets the whole page once, as any range does.
+  {
+    TRawClient client(server.Port);
+    client.Send("GET /cgi/version.pl?prg=Quenrax&show&type=0 HTTP/1.1\r\nHost: x\r\nRange: bytes=0-0,1-1,2-2\r\n\r\n");
+    const std::string reply = client.ReceiveAll();
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200 ", 0), 0u) << reply;
+    EXPECT_EQ(reply.find("multipart"), npos);
+    EXPECT_NE(reply.find("</html>"), npos);
+  }
+  // A head without end is cut once it passes the bound, and costs no more than that.
+  {
+    TRawClient endless(server.Port);
+    endless.Send("GET /health HTTP/1.1\r\nHost: x\r\n");
+    const std::string lines = "X-Filler: " + std::string(4000, 'a') + "\r\n";
+    bool cut = false;
+    for (int kb = 0; kb < 1024 && !cut; kb += 4)
+      cut = !endless.Send(lines) || endless.HeardWithin(std::chrono::milliseconds(20));
+    EXPECT_TRUE(cut) << "1 MB of header lines accepted";
+  }
+  // A head that trickles in, a byte at a time, is cut at the request deadline.
+  {
+    TRawClient slow(server.Port);
+    const auto start = std::chrono::steady_clock::now();
+    slow.Send("GET /health HTTP/1.1\r\n");
+    bool cut = false;
+    while (!cut && std::chrono::steady_clock::now() - start < std::chrono::seconds(8)) {
+      slow.Send("X");
+      cut = slow.HeardWithin(std::chrono::milliseconds(300));
+    }
+    EXPECT_TRUE(cut);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  }
+  // A flood past the rate limit: every one refused, none logged on its own line.
+  int refused = 0;
+  for (int i = 0; i < 150; ++i) refused += Get(url, "/health").Status == 429;
+  EXPECT_GE(refused, 40);
+
+  EXPECT_TRUE(WaitFor([&] {
+    const std::string log = server.Log();
+    return log.find("127.0.0.2 refused ") != npos && log.find("too many requests") != npos;
+  })) << server.Log();
+  ASSERT_EQ(server.Stop(), 0);
+  const std::string log = server.Log();
+  for (const char* reason : {"2 method not allowed", "request body not accepted", "more than one Content-Length",
+                             "request header too large", "request not complete in time",
+                             "too many connections from this address"})
+    EXPECT_NE(log.find(reason), npos) << reason << " not in the log:\n" << log;
+  EXPECT_EQ(log.find(" 429 "), npos) << log;
+  EXPECT_EQ(log.find("POST"), npos) << log;
+  // One summary per address and interval with refusals, whatever their number.
+  std::size_t summaries = 0;
+  for (std::size_t at = 0; (at = log.find(" refused ", at)) != npos; ++at) ++summaries;
+  EXPECT_LT(summaries, 30u) << log;
+}
+
+TEST(ScoresServer, HealthAndStartSayWhenTheDatabaseCannotBeWritten) {
+  TTempDir dir("scores-health");
+  // A full disk, as a file-size limit on the server: once the journal reaches it, writes fail.
+  {
+    TLaunch launch;
+    launch.FileSizeLimit = 96 * 1024;
+    TServerProcess server({"--db", (dir.Path / "full.sqlite").string()}, dir.Path / "full.log", kKey, launch);
+    EXPECT_EQ(Get(server.Url(), "/health").Body, "ok\n");
+    int tries = 0;
+    while (tries < 500 && Get(server.Url(), "/cgi/version.pl?version&prg=Quenrax").Status == 200) ++tries;
+    ASSERT_LT(tries, 500) << "writes never failed";
+    const auto start = std::chrono::steady_clock::now();
+    const TReply health = Get(server.Url(), "/health");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(health.Status, 503);
+    EXPECT_EQ(health.Body, "unavailable: database write\n");
+    EXPECT_EQ(Table(server.Url()).Status, 200) << "the table is still readable";
+    EXPECT_NE(server.Log().find("database write failed"), npos) << server.Log();
+  }
+  // A file the server may not write: it will not start, unless asked to show the table only.
+  const fs::path shared = dir.Path / "shared";
+  fs::create_directories(shared);
+  const fs::path db = shared / "scores.sqlite";
+  {
+    TServerProcess writer({"--db", db.string()}, dir.Path / "writer.log");
+    Submit(writer.Url(), FetchToken(writer.Url()), "Kept", 77);
+  }
+  fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(shared.c_str(), 65534, 65534), 0);  // its journal files may be made
+  }
+  TLaunch unprivileged;
+  unprivileged.AsNobody = true;
+  {
+    unprivileged.ExpectStart = false;
+    TServerProcess refused({"--db", db.string()}, dir.Path / "refused.log", kKey, unprivileged);
+    EXPECT_EQ(refused.WaitExit(std::chrono::seconds(10)), 1);
+    EXPECT_NE(refused.Log().find("cannot write " + db.string()), npos) << refused.Log();
+  }
+  unprivileged.ExpectStart = true;
+  TServerProcess reader({"--db", db.string(), "--read-only"}, dir.Path / "reader.log", kKey, unprivileged);
+  EXPECT_NE(Table(reader.Url()).Body.find("<td class=\"name\">Kept</td>"), npos);
+  EXPECT_EQ(Get(reader.Url(), "/health").Body, "ok\n");
+  const TReply version = Get(reader.Url(), "/cgi/version.pl?version&prg=Quenrax");
+  EXPECT_EQ(version.Status, 503);
+  EXPECT_EQ(version.Body, "ERR|this server only shows the table|\n");
 }

@@ -2,8 +2,9 @@
 
 #include <sstream>
 
-#include "online/TextCodec.h"
 #include "online/HttpClient.h"
+#include "online/ScoreWire.h"
+#include "online/TextCodec.h"
 #include "platform/Platform.h"
 
 namespace quenrax {
@@ -56,10 +57,7 @@ std::string TokenFromReply(const std::string& reply) {
 
 std::string ScorePayload(const std::string& name, std::int32_t score, const std::string& key,
                          const std::string& token, const std::string& playerName) {
-  std::string payload = "type=0|name=" + name + "|score=" + std::to_string(score) + "|key=" + key + "|p=" + token +
-                        "|add=" + playerName + "|z=";
-  while (payload.size() % 5 != 0) payload += '0';
-  return payload;
+  return wire::JoinScorePayload({"0", name, std::to_string(score), key, token, playerName, ""});
 }
 
 std::string UrlEncode(const std::string& text) {

@@ -46,11 +46,18 @@ DESCRIPTION
               by the earlier entry) as an HTML page, or as JSON.
 
        GET /health
-              200 "ok" while the database answers, 503 otherwise.
+              200 "ok" while the database answers and takes a write; otherwise
+              503 "unavailable: PART" naming the part that failed (database,
+              database write), within a few seconds even when the database hangs.
 
-       Every request gives one log line on standard error: time, client address,
-       method, path, request kind, status, duration and outcome. The key and the
-       coded payload are never logged.
+       Every request served gives one log line on standard error: time, client
+       address, method, path, request kind, status, duration and outcome. The key
+       and the coded payload are never logged. Requests refused by a limit (rate,
+       size, method, time, connections) are counted instead, and each address's
+       counts are written as one summary line per --log-interval.
+
+       Only GET and HEAD are served; other methods get 405 at once, and a request
+       carrying a body gets 413 before any of it is read.
 
 OPTIONS
        --listen HOST:PORT
@@ -88,7 +95,25 @@ OPTIONS
               (default 8 with SQLite, 32 with PostgreSQL).
 
        --read-timeout SECONDS
-              How long a slow client may take to send its request (default 5).
+              How long a client may take from connecting to the end of its
+              request head, however steadily it sends (default 5).
+
+       --max-connections N
+              Connections open at once (default 4096). The server raises its own
+              open-file limit to fit when the system allows.
+
+       --max-connections-per-address N
+              Connections open at once from one client address (default 32).
+              127.0.0.1 and ::1, where a reverse proxy on this host connects
+              from, are bounded only by --max-connections.
+
+       --log-interval SECONDS
+              How often refused requests are summarised in the log (default 60).
+
+       --read-only
+              Serve the table of an SQLite file this server may not write: version
+              queries and score requests get 503, /health checks reading only.
+              Without it the server refuses to start on a file it cannot write.
 
        --help Show this page.
 
@@ -104,7 +129,8 @@ SIGNALS
               Stop accepting, finish the requests in flight, exit with status 0.
 
 EXIT STATUS
-       0 after a signal, 1 when the database or the address cannot be opened,
+       0 after a signal, 1 when the database or the address cannot be opened
+       (or the database cannot be written without --read-only),
        2 on a bad command line or a missing key.
 
 EXAMPLES
@@ -152,6 +178,12 @@ bool SetOption(const std::string& name, const std::string& value, TServerOptions
   if (name == "--rate-limit" && ToInt(value, 0, 1000000, n)) { options.RateLimit = int(n); return true; }
   if (name == "--threads" && ToInt(value, 1, 1024, n)) { options.Threads = int(n); return true; }
   if (name == "--read-timeout" && ToInt(value, 1, 600, n)) { options.ReadTimeoutSeconds = int(n); return true; }
+  if (name == "--max-connections" && ToInt(value, 1, 1000000, n)) { options.MaxConnections = int(n); return true; }
+  if (name == "--max-connections-per-address" && ToInt(value, 1, 1000000, n)) {
+    options.MaxConnectionsPerAddress = int(n);
+    return true;
+  }
+  if (name == "--log-interval" && ToInt(value, 1, 86400, n)) { options.LogIntervalSeconds = int(n); return true; }
   return false;
 }
 
@@ -163,6 +195,7 @@ TParseResult ParseOptions(int argc, char** argv, TServerOptions& options) {
     if (arg == "--help") { std::fputs(kManual, stdout); return TParseResult::ExitOk; }
     if (arg == "--version") { std::printf("quenrax-scores %s\n", QUENRAX_VERSION); return TParseResult::ExitOk; }
     if (arg == "--trust-proxy") { options.TrustProxy = true; continue; }
+    if (arg == "--read-only") { options.ReadOnly = true; continue; }
     std::string value;
     const auto equals = arg.find('=');
     if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {

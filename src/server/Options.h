@@ -16,7 +16,11 @@ struct TServerOptions {
   int RateLimit = 600;                     // requests per minute per client address, 0: none
   bool TrustProxy = false;                 // client address from X-Forwarded-For
   int Threads = 0;                         // 0: by engine (see ThreadCount)
-  int ReadTimeoutSeconds = 5;
+  int ReadTimeoutSeconds = 5;             // for the whole request head, from the connection's start
+  int MaxConnections = 4096;               // open at once
+  int MaxConnectionsPerAddress = 32;       // open at once from one address (not the local proxy's)
+  int LogIntervalSeconds = 60;             // between summaries of refused requests
+  bool ReadOnly = false;                   // serve the table of a file this server may not write
 };
 
 // Requests served at once. SQLite does one thing at a time, so a few threads keep it busy and

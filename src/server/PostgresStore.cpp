@@ -1,6 +1,10 @@
 #include "server/PostgresStore.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
 
 #include <atomic>
 #include <condition_variable>
@@ -25,15 +29,46 @@ struct TConnectionLost : std::runtime_error {
 
 void IgnoreNotice(void*, const char*) {}
 
+// A database that stops answering (a frozen process, a cut network) cannot enforce its own
+// statement_timeout: the client gives up after this long and drops the connection.
+constexpr int kStatementMs = 4000;
+constexpr int kHealthStatementMs = 2000;
+constexpr auto kAcquireWait = std::chrono::seconds(2);
+
 using TResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
-// Runs one statement with text parameters; throws unless it ends as `expected`.
+// Waits for the answer until `deadline`; false when it passed or the connection broke.
+bool AwaitInput(PGconn* conn, std::chrono::steady_clock::time_point deadline) {
+  while (PQisBusy(conn)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd wait{PQsocket(conn), POLLIN, 0};
+    if (poll(&wait, 1, int(left.count())) < 0 && errno != EINTR) return false;
+    if (!PQconsumeInput(conn)) return false;
+  }
+  return true;
+}
+
+// Runs one statement with text parameters; throws unless it ends as `expected`. A statement
+// past its time leaves the connection busy, so the pool drops it.
 TResultPtr Run(PGconn* conn, const char* sql, const std::vector<std::string>& params = {},
-               ExecStatusType expected = PGRES_TUPLES_OK) {
+               ExecStatusType expected = PGRES_TUPLES_OK, int timeoutMs = kStatementMs) {
   std::vector<const char*> values;
   for (const auto& p : params) values.push_back(p.c_str());
-  TResultPtr result(PQexecParams(conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0),
-                    &PQclear);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  if (!PQsendQueryParams(conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0))
+    throw TConnectionLost(std::string("PostgreSQL: ") + PQerrorMessage(conn));
+  TResultPtr result(nullptr, &PQclear);
+  for (;;) {
+    if (!AwaitInput(conn, deadline)) {
+      if (PQstatus(conn) != CONNECTION_OK) throw TConnectionLost(std::string("PostgreSQL: ") + PQerrorMessage(conn));
+      throw TStoreUnavailable("PostgreSQL did not answer within " + std::to_string(timeoutMs) + " ms");
+    }
+    PGresult* next = PQgetResult(conn);
+    if (!next) break;
+    if (!result) result.reset(next);
+    else PQclear(next);
+  }
   if (result && PQresultStatus(result.get()) == expected) return result;
   const std::string reason = std::string("PostgreSQL: ") + PQerrorMessage(conn);
   if (PQstatus(conn) != CONNECTION_OK) throw TConnectionLost(reason);
@@ -54,7 +89,8 @@ class TPool {
 
   PGconn* Acquire() {
     std::unique_lock lock(Mutex);
-    Available.wait(lock, [&] { return !Idle.empty() || Open < Limit; });
+    if (!Available.wait_for(lock, kAcquireWait, [&] { return !Idle.empty() || Open < Limit; }))
+      throw TStoreUnavailable("every PostgreSQL connection stayed busy");
     if (!Idle.empty()) {
       PGconn* conn = Idle.back();
       Idle.pop_back();
@@ -65,7 +101,7 @@ class TPool {
     // A database that does not answer must not hold a request thread for long; the URI may
     // say otherwise, as its settings come after these.
     const char* keywords[] = {"connect_timeout", "options", "dbname", nullptr};
-    const char* values[] = {"5", "-c statement_timeout=10000", Uri.c_str(), nullptr};
+    const char* values[] = {"2", "-c statement_timeout=10000", Uri.c_str(), nullptr};
     PGconn* conn = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(conn) != CONNECTION_OK) {
       const std::string reason = std::string("cannot connect to PostgreSQL: ") + PQerrorMessage(conn);
@@ -147,12 +183,12 @@ class TPostgresStore final : public TScoreStore {
     });
   }
 
-  bool Ping() override {
+  TStoreHealth Check(bool) override {
     try {
-      WithConnection([](PGconn* conn) { Run(conn, "SELECT 1"); });
-      return true;
-    } catch (const TStoreUnavailable&) {
-      return false;
+      WithConnection([](PGconn* conn) { Run(conn, "SELECT 1", {}, PGRES_TUPLES_OK, kHealthStatementMs); });
+      return {};
+    } catch (const TStoreUnavailable& e) {
+      return {false, "database", e.what()};
     }
   }
 
@@ -178,7 +214,14 @@ class TPostgresStore final : public TScoreStore {
         Pool.Release(conn);
         if (attempt == 2) throw TStoreUnavailable(lost.what());
       } catch (...) {
-        if (PQtransactionStatus(conn) != PQTRANS_IDLE) PQexec(conn, "ROLLBACK");
+        // A connection still waiting on its statement is dropped by Release, never waited on.
+        const PGTransactionStatusType state = PQtransactionStatus(conn);
+        if (state == PQTRANS_INTRANS || state == PQTRANS_INERROR) {
+          try {
+            Command(conn, "ROLLBACK");
+          } catch (const std::exception&) {
+          }
+        }
         Pool.Release(conn);
         throw;
       }
@@ -217,8 +260,9 @@ class TPostgresStore final : public TScoreStore {
 
 }  // namespace
 
-std::unique_ptr<TScoreStore> OpenPostgresStore(const std::string& uri, int connections) {
-  return std::make_unique<TPostgresStore>(uri, connections);
+std::unique_ptr<TScoreStore> OpenPostgresStore(const std::string& uri, const TStoreOptions& options) {
+  if (options.ReadOnly) throw TStoreUnavailable("--read-only is for an SQLite file");
+  return std::make_unique<TPostgresStore>(uri, options.Connections);
 }
 
 }  // namespace quenrax::scores

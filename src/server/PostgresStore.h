@@ -9,6 +9,6 @@
 
 namespace quenrax::scores {
 
-std::unique_ptr<TScoreStore> OpenPostgresStore(const std::string& uri, int connections);
+std::unique_ptr<TScoreStore> OpenPostgresStore(const std::string& uri, const TStoreOptions& options);
 
 }  // namespace quenrax::scores

@@ -1,19 +1,15 @@
-// The HTTP side: what the game sends to /cgi/version.pl, the health check, limits and the
-// one log line per request.
+// What the game sends to /cgi/version.pl, the health check, the rate limit and the log: one
+// line per request served, refused ones summarised per address.
 #pragma once
 #include <cstdio>
 #include <mutex>
 #include <string>
 
+#include "server/HttpServer.h"
 #include "server/Options.h"
 #include "server/RateLimiter.h"
+#include "server/RefusalLog.h"
 #include "server/ScoreStore.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace quenrax::scores {
 
@@ -22,26 +18,32 @@ inline constexpr const char* kProtocolVersion = "1";
 class TScoreService {
  public:
   TScoreService(const TServerOptions& options, TScoreStore& store, std::FILE* log);
-  // Routes, limits, time-outs, thread pool and logger of `server`.
-  void Install(httplib::Server& server);
-  // Binds `server` to host:port (0: any free port) with a listen queue long enough for many
-  // clients connecting at once; the port, or -1.
-  static int Bind(httplib::Server& server, const std::string& host, int port);
+
+  // The reply to one complete request; logs it, or counts it when it is refused by a limit.
+  THttpResponse Handle(const THttpRequest& request);
+  // A request refused before it reached Handle (counted, summarised later).
+  void Refused(const std::string& address, const std::string& reason);
+  // Writes the refusals' summary when its interval has passed, or now.
+  void FlushRefusals(bool force = false) { Refusals.Flush(force); }
   // A line of the log that is about no request (start, stop).
   void Announce(const std::string& line);
+  // The bounds of the HTTP layer that the options ask for.
+  THttpLimits Limits() const;
 
  private:
-  void Script(const httplib::Request& req, httplib::Response& res);
-  void VersionQuery(httplib::Response& res);
-  void ScoreRequest(const httplib::Request& req, httplib::Response& res);
-  void Table(const httplib::Request& req, httplib::Response& res);
-  void Health(httplib::Response& res);
-  std::string ClientAddress(const httplib::Request& req) const;
-  void Log(const httplib::Request& req, const httplib::Response& res);
+  THttpResponse Route(const THttpRequest& request);
+  THttpResponse Script(const THttpRequest& request);
+  THttpResponse VersionQuery();
+  THttpResponse ScoreRequest(const THttpRequest& request);
+  THttpResponse Table(const THttpRequest& request);
+  THttpResponse Health();
+  std::string ClientAddress(const THttpRequest& request) const;
+  void Write(const std::string& line);
 
   const TServerOptions& Options;
   TScoreStore& Store;
   TRateLimiter Limiter;
+  TRefusalLog Refusals;
   std::FILE* LogFile;
   std::mutex LogMutex;
 };

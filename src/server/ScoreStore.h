@@ -2,6 +2,7 @@
 // cannot be reached throws TStoreUnavailable, and nothing is half done when it does.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,16 @@ struct TTableRow {
   std::int64_t CreatedAt = 0;  // Unix seconds
 };
 
+// What /health says: the part that failed ("database", "database write") and why.
+struct TStoreHealth {
+  bool Ok = true;
+  std::string Part, Reason;
+};
+
+// Unix seconds now; tests set their own.
+using TNowSeconds = std::function<std::int64_t()>;
+std::int64_t SystemNowSeconds();
+
 enum class TStoreResult { Stored, UnknownToken, ExpiredToken, UsedToken };
 
 struct TStoreUnavailable : std::runtime_error {
@@ -35,13 +46,23 @@ class TScoreStore {
   virtual TStoreResult StoreEntry(const std::string& token, const TScoreEntry& entry) = 0;
   // The best `count` entries, highest score first, equal scores by the earlier entry.
   virtual std::vector<TTableRow> BestEntries(int count) = 0;
-  // True while the database answers.
-  virtual bool Ping() = 0;
+  // Whether the database answers, and with `write` whether it takes a write, within a few
+  // seconds even when it hangs.
+  virtual TStoreHealth Check(bool write) = 0;
+};
+
+struct TStoreOptions {
+  int Connections = 8;
+  // Only the table is read: nothing is created, migrated or written.
+  bool ReadOnly = false;
+  // SQLite's time for token expiry; PostgreSQL uses the database's, which all its servers share.
+  TNowSeconds Now = SystemNowSeconds;
 };
 
 // An SQLite file for a path, PostgreSQL for a postgresql:// (or postgres://) URI. Creates or
-// migrates the schema; throws TStoreUnavailable with a readable reason when it cannot.
-std::unique_ptr<TScoreStore> OpenStore(const std::string& database, int connections);
+// migrates the schema and checks that it can write; throws TStoreUnavailable with a readable
+// reason when it cannot.
+std::unique_ptr<TScoreStore> OpenStore(const std::string& database, const TStoreOptions& options);
 
 bool IsPostgresUri(const std::string& database);
 

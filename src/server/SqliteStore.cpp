@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <mutex>
 
 #include "server/Schema.h"
@@ -14,11 +13,6 @@ namespace {
 constexpr int kBusyTimeoutMs = 2000;
 constexpr std::int64_t kKeepUsedTokensSeconds = 3600;
 constexpr int kGrantsBetweenPurges = 1000;
-
-std::int64_t NowSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 // A prepared statement kept for the life of the connection; Reset() readies it for reuse.
 class TStatement {
@@ -69,18 +63,28 @@ struct TResetOnExit {
 
 class TSqliteStore final : public TScoreStore {
  public:
-  explicit TSqliteStore(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+  TSqliteStore(const std::string& path, const TStoreOptions& options) : Now(options.Now) {
+    const int mode = options.ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(path.c_str(), &Db, mode | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
       const std::string reason = Db ? sqlite3_errmsg(Db) : "out of memory";
       sqlite3_close(Db);
       throw TStoreUnavailable("cannot open " + path + ": " + reason);
     }
     sqlite3_busy_timeout(Db, kBusyTimeoutMs);
     try {
-      Exec("PRAGMA journal_mode = WAL");
-      Exec("PRAGMA synchronous = NORMAL");  // WAL stays consistent; only a power cut may lose the last commits
-      Migrate();
+      if (options.ReadOnly) {
+        if (UserVersion() != int(SchemaSteps(kSqliteSchema).size()))
+          throw TStoreUnavailable(path + " has no score table of this server's version to show");
+      } else {
+        // SQLite quietly opens a file it may not write read-only; every submission would fail.
+        if (sqlite3_db_readonly(Db, "main") == 1)
+          throw TStoreUnavailable("cannot write " + path + " (--read-only serves its table without writing)");
+        Exec("PRAGMA journal_mode = WAL");
+        Exec("PRAGMA synchronous = NORMAL");  // WAL stays consistent; only a power cut may lose the last commits
+        Migrate();
+        const TStoreHealth health = CheckLocked(true);
+        if (!health.Ok) throw TStoreUnavailable("cannot write " + path + ": " + health.Reason);
+      }
       Prepare();
     } catch (...) {
       Statements.reset();
@@ -96,7 +100,7 @@ class TSqliteStore final : public TScoreStore {
 
   void GrantToken(const std::string& token) override {
     std::lock_guard lock(Mutex);
-    const std::int64_t now = NowSeconds();
+    const std::int64_t now = Now();
     if (++GrantsSincePurge >= kGrantsBetweenPurges) {
       GrantsSincePurge = 0;
       TResetOnExit reset{Statements->Purge};
@@ -108,7 +112,7 @@ class TSqliteStore final : public TScoreStore {
 
   TStoreResult StoreEntry(const std::string& token, const TScoreEntry& entry) override {
     std::lock_guard lock(Mutex);
-    const std::int64_t now = NowSeconds();
+    const std::int64_t now = Now();
     Exec("BEGIN IMMEDIATE");
     try {
       bool claimed = false;
@@ -146,7 +150,10 @@ class TSqliteStore final : public TScoreStore {
     return rows;
   }
 
-  bool Ping() override { return true; }  // an open file stays open
+  TStoreHealth Check(bool write) override {
+    std::lock_guard lock(Mutex);
+    return CheckLocked(write);
+  }
 
  private:
   struct TStatements {
@@ -159,6 +166,28 @@ class TSqliteStore final : public TScoreStore {
           Best(db, "SELECT name, player, score, created_at FROM entries ORDER BY score DESC, id LIMIT ?1") {}
     TStatement Grant, Purge, Claim, Lookup, Insert, Best;
   };
+
+  // A write rewrites the schema version unchanged: it goes through the journal and the file
+  // like any entry, so a full disk or a lost write permission shows here.
+  TStoreHealth CheckLocked(bool write) {
+    try {
+      if (!write) {
+        TStatement(Db, "SELECT 1 FROM entries LIMIT 1").Step();
+        return {};
+      }
+      Exec("BEGIN IMMEDIATE");
+      try {
+        Exec(("PRAGMA user_version = " + std::to_string(UserVersion())).c_str());
+        Exec("COMMIT");
+      } catch (...) {
+        sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+      }
+      return {};
+    } catch (const TStoreUnavailable& e) {
+      return {false, write ? "database write" : "database", e.what()};
+    }
+  }
 
   void Exec(const char* sql) {
     char* error = nullptr;
@@ -203,6 +232,7 @@ class TSqliteStore final : public TScoreStore {
 
   void Prepare() { Statements = std::make_unique<TStatements>(Db); }
 
+  const TNowSeconds Now;
   sqlite3* Db = nullptr;
   std::mutex Mutex;
   std::unique_ptr<TStatements> Statements;
@@ -211,8 +241,8 @@ class TSqliteStore final : public TScoreStore {
 
 }  // namespace
 
-std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path) {
-  return std::make_unique<TSqliteStore>(path);
+std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, const TStoreOptions& options) {
+  return std::make_unique<TSqliteStore>(path, options);
 }
 
 }  // namespace quenrax::scores

@@ -8,6 +8,6 @@
 
 namespace quenrax::scores {
 
-std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path);
+std::unique_ptr<TScoreStore> OpenSqliteStore(const std::string& path, const TStoreOptions& options);
 
 }  // namespace quenrax::scores

@@ -5,15 +5,14 @@
 #include <vector>
 
 #include "engine/Cp1251.h"
+#include "online/ScoreWire.h"
 #include "online/TextCodec.h"
 
 namespace quenrax::scores {
 
 namespace {
 
-// The fields in the order the game writes them.
-constexpr std::array<std::string_view, 7> kFieldNames = {"type", "name", "score", "key", "p", "add", "z"};
-enum TField { ftType, ftName, ftScore, ftKey, ftToken, ftPlayer, ftPadding };
+using namespace wire;
 
 constexpr std::size_t kMaxTokenChars = 64;
 
@@ -25,17 +24,6 @@ bool Refuse(TRefusal& refusal, int status, std::string reason) {
 
 bool InAlphabet(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'V');
-}
-
-std::vector<std::string> SplitFields(const std::string& payload) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const auto bar = payload.find('|', start);
-    fields.push_back(payload.substr(start, bar - start));
-    if (bar == std::string::npos) return fields;
-    start = bar + 1;
-  }
 }
 
 // Equal texts take the same time to compare whatever their first difference.
@@ -92,28 +80,28 @@ bool ParseSubmission(const std::string& inf, const std::string& key, TSubmission
   for (char c : inf)
     if (!InAlphabet(c)) return Refuse(refusal, 400, "inf holds characters outside the codec alphabet");
   // The game pads its payload to whole groups of five bytes, which are eight codec characters.
-  if (inf.size() % 8 != 0) return Refuse(refusal, 400, "inf is not a whole number of 8-character groups");
+  if (inf.size() % kCodedGroup != 0) return Refuse(refusal, 400, "inf is not a whole number of 8-character groups");
 
-  const std::vector<std::string> fields = SplitFields(DecodeText(inf));
-  if (fields.size() != kFieldNames.size())
+  const std::vector<std::string> fields = SplitScorePayload(DecodeText(inf));
+  if (fields.size() != kScoreFields.size())
     return Refuse(refusal, 400, "payload has " + std::to_string(fields.size()) + " fields, 7 expected");
-  std::array<std::string, 7> values;
+  TScoreValues values;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    const std::string prefix = std::string(kFieldNames[i]) + "=";
+    const std::string prefix = std::string(kScoreFields[i]) + "=";
     if (fields[i].rfind(prefix, 0) != 0)
       return Refuse(refusal, 400, "payload field " + std::to_string(i + 1) + " is not " + prefix);
     values[i] = fields[i].substr(prefix.size());
   }
-  if (values[ftType] != "0") return Refuse(refusal, 400, "unknown table type");
-  if (values[ftPadding].find_first_not_of('0') != std::string::npos || values[ftPadding].size() > 4)
+  if (values[sfType] != "0") return Refuse(refusal, 400, "unknown table type");
+  if (values[sfPadding].find_first_not_of('0') != std::string::npos || values[sfPadding].size() > 4)
     return Refuse(refusal, 400, "padding field z holds more than up to four zeros");
-  if (!SameSecret(values[ftKey], key)) return Refuse(refusal, 403, "wrong key");
-  if (!ParseScore(values[ftScore], out.Entry.Score))
+  if (!SameSecret(values[sfKey], key)) return Refuse(refusal, 403, "wrong key");
+  if (!ParseScore(values[sfScore], out.Entry.Score))
     return Refuse(refusal, 400, "score is not a decimal integer in 0..2147483647");
-  if (!ParseName(values[ftName], "name", out.Entry.Name, refusal)) return false;
-  if (!ParseName(values[ftPlayer], "player name", out.Entry.Player, refusal)) return false;
-  if (!ParseToken(values[ftToken], refusal)) return false;
-  out.Token = values[ftToken];
+  if (!ParseName(values[sfName], "name", out.Entry.Name, refusal)) return false;
+  if (!ParseName(values[sfPlayer], "player name", out.Entry.Player, refusal)) return false;
+  if (!ParseToken(values[sfToken], refusal)) return false;
+  out.Token = values[sfToken];
   return true;
 }
 

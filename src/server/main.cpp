@@ -1,13 +1,13 @@
 // quenrax-scores: the online score service. Opens the database, serves until SIGTERM or
 // SIGINT, then lets the requests in flight finish and exits 0.
-#include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
-#include <atomic>
 #include <cstdio>
-#include <thread>
 
+#include "server/HttpServer.h"
 #include "server/Options.h"
 #include "server/ScoreService.h"
 #include "server/ScoreStore.h"
@@ -27,6 +27,25 @@ std::string UrlHost(const std::string& host) {
   return host.find(':') != std::string::npos ? "[" + host + "]" : host;
 }
 
+// Each connection is a descriptor; the database and logs need a few more. Raises the soft
+// limit as far as the hard one allows and lowers --max-connections to what then fits.
+void FitDescriptors(TServerOptions& options) {
+  constexpr int kSpare = 128;
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0) return;
+  const rlim_t wanted = rlim_t(options.MaxConnections + kSpare);
+  if (files.rlim_cur < wanted) {
+    files.rlim_cur = files.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, files.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &files);
+    getrlimit(RLIMIT_NOFILE, &files);
+  }
+  if (files.rlim_cur < wanted) {
+    options.MaxConnections = std::max(16, int(files.rlim_cur) - kSpare);
+    std::fprintf(stderr, "quenrax-scores: open-file limit %ld: at most %d connections\n", long(files.rlim_cur),
+                 options.MaxConnections);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,48 +60,50 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quenrax-scores: %s\n", error.c_str());
     return 2;
   }
+  FitDescriptors(options);
+  // Connections come and go by the thousand, each with a small pool from the heap: one heap
+  // for all threads reuses freed pools instead of growing a heap per thread.
+  mallopt(M_ARENA_MAX, 1);
 
-  // Stop signals go to one waiting thread only, never into a request thread.
+  // Stop signals go to this thread's sigwait only, never into a serving thread.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGTERM);
   sigaddset(&stopSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);  // a client that hangs up mid-reply is that request's problem only
+  signal(SIGXFSZ, SIG_IGN);  // a file-size limit fails the database's write, not the server
 
   std::unique_ptr<TScoreStore> store;
   try {
-    store = OpenStore(options.Database, ThreadCount(options));
+    TStoreOptions storeOptions;
+    storeOptions.Connections = ThreadCount(options);
+    storeOptions.ReadOnly = options.ReadOnly;
+    store = OpenStore(options.Database, storeOptions);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quenrax-scores: %s\n", e.what());
     return 1;
   }
 
-  httplib::Server server;
   TScoreService service(options, *store, stderr);
-  service.Install(server);
-  const int port = TScoreService::Bind(server, options.Host, options.Port);
+  THttpServer server(
+      service.Limits(), [&service](const THttpRequest& request) { return service.Handle(request); },
+      [&service](const std::string& address, const std::string& reason) { service.Refused(address, reason); });
+  server.SetTick([&service] { service.FlushRefusals(); });
+  const int port = server.Start(options.Host, options.Port, error);
   if (port <= 0) {
-    std::fprintf(stderr, "quenrax-scores: cannot listen on %s:%d\n", options.Host.c_str(), options.Port);
+    std::fprintf(stderr, "quenrax-scores: %s\n", error.c_str());
     return 1;
   }
   service.Announce("listening on http://" + UrlHost(options.Host) + ":" + std::to_string(port) + " with " +
-                   DatabaseForLog(options.Database));
+                   DatabaseForLog(options.Database) + (options.ReadOnly ? " (read-only)" : ""));
 
-  std::atomic<bool> stopping{false};
-  std::thread waiter([&] {
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    if (!stopping.exchange(true))
-      service.Announce(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
-                       ": finishing the requests in flight");
-    server.stop();
-  });
-  // Returns once stopped, after the worker threads have served what they had.
-  server.listen_after_bind();
-  const bool bySignal = stopping.exchange(true);
-  if (!bySignal) pthread_kill(waiter.native_handle(), SIGTERM);  // the listener failed: wake the waiter
-  waiter.join();
-  service.Announce(bySignal ? "stopped" : "stopped: the listener failed");
-  return bySignal ? 0 : 1;
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  service.Announce(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                   ": finishing the requests in flight");
+  server.Stop();
+  service.FlushRefusals(true);
+  service.Announce("stopped");
+  return 0;
 }
