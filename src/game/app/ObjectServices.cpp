@@ -20,9 +20,9 @@ bool InPlay() { return ScreenState == ssPlay; }
 
 bool InStageChange() { return ScreenState == ssStageIntro || ScreenState == ssStageComplete; }
 
-void EnterGameOverState() { Form1->EnterState(ssGameOver); }
+void EnterGameOverState() { Form1->Overlay(ssGameOver); }
 
-void EnterStageCompleteState() { Form1->EnterState(ssStageComplete); }
+void EnterStageCompleteState() { Form1->Overlay(ssStageComplete); }
 
 std::int32_t StationFireInterval() { return Form1 ? Form1->StationFireInterval : 0; }
 
