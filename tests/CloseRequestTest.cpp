@@ -128,16 +128,18 @@ TEST(CloseRequest, TwoRequestsFromTheMenusLeaveWithTheSettingsSaved) {
     EXPECT_TRUE(fs::exists(work / "config" / "Config.cfg"));
     if (wm > 0) StopProcess(wm);
 
-    // Replayed headless, the recording shows the way: the exit dialog, then the way out.
+    // Replayed headless, the recording shows what the first request did: the exit dialog is
+    // the last screen (the replay stops on the frame of the second request, before taking it).
+    EXPECT_EQ(Count(ReadText(recording), " close\n"), 2);
     const fs::path dump = work / "dump.txt";
     const std::string replay = kBinary.string() + " --headless --replay " + recording.string() + " --dump-state " +
                                dump.string() + " --dump-every 1 --game-dir " + QUENRAX_BINARY_DIR + " --config-dir " +
                                (work / "config").string() + " 2>" + (work / "replay.txt").string();
     EXPECT_EQ(std::system(replay.c_str()), 0) << ReadText(work / "replay.txt");
     const std::string states = ReadText(dump);
-    EXPECT_NE(states.find("screen_state_name=exit_dialog\n"), std::string::npos);
-    EXPECT_NE(states.rfind("screen_state_name=publisher\n"), std::string::npos);
-    EXPECT_GT(states.rfind("screen_state_name=publisher\n"), states.rfind("screen_state_name=exit_dialog\n"));
+    const auto last = states.rfind("screen_state_name=");
+    ASSERT_NE(last, std::string::npos) << ReadText(work / "replay.txt");
+    EXPECT_EQ(states.compare(last, 30, "screen_state_name=exit_dialog\n"), 0) << states.substr(last, 40);
     fs::remove_all(work);
   }
 }
