@@ -109,7 +109,7 @@ void TAttractMode::BeforeMessages() {
   }
   if (Demo_) {
     // A demo ends at its game-over banner: the name entry and the table are a player's.
-    const bool over = ScreenState == ssGameOver && !GameOverBanner;
+    const bool over = ScreenIs(ssGameOver) && !GameOverBanner;
     if (EndRequested_ || over) {
       EndDemo();
       return;

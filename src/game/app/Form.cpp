@@ -270,7 +270,7 @@ void TForm1::FormMouseDown(platform::TMouseButton button, int, int) {
 }
 
 bool TForm1::FormCloseQuery() {
-  return ScreenState == ssPublisher && (!ShareScreen || ShareScreen->Countdown == 0);
+  return ScreenIs(ssPublisher) && (!ShareScreen || ShareScreen->Countdown == 0);
 }
 
 void TForm1::FormClose() {
@@ -325,7 +325,7 @@ void TForm1::HandleEvent(const platform::TEvent& event) {
       break;
     case Kind::Deactivated:
       // Play must not go on unseen; getting the focus back leaves the pause to the player.
-      if (ScreenState == ssPlay) TogglePause();
+      if (ScreenIs(ssPlay)) TogglePause();
       break;
     case Kind::CloseQuery: OnCloseRequest(); break;
     case Kind::Terminate:

@@ -564,7 +564,7 @@ void TForm1::LeaveHiScoreScreen() {
 // ---- The yes/no dialog: exit_dialog, clear_hi_scores, quit_dialog -----------------------
 
 void TForm1::EnterExitDialog() {
-  OpenDialog({"scr_ExitTheGame", "exitthegame", 20, false,
+  OpenDialog({"scr_ExitTheGame", "exitthegame", 20, false, nullptr, true,
               [this] {
                 // The way out keeps the settings however it was reached.
                 SaveConfig(false);
@@ -574,7 +574,7 @@ void TForm1::EnterExitDialog() {
 }
 
 void TForm1::EnterClearDialog() {
-  OpenDialog({"scr_clearhiscr", "clearhiscr", 30, false,
+  OpenDialog({"scr_clearhiscr", "clearhiscr", 30, false, "scr_hiscr", false,
               [this] {
                 ResetHiScores(HiScores);
                 SaveConfig(false);
@@ -585,7 +585,8 @@ void TForm1::EnterClearDialog() {
 }
 
 void TForm1::EnterQuitDialog() {
-  OpenDialog({"scr_exitgame", "menuexitgame", 2000, true, [this] { ReturnToMenus(ssMainMenu); }, [this] { Back(); }});
+  OpenDialog({"scr_exitgame", "menuexitgame", 2000, true, nullptr, false, [this] { ReturnToMenus(ssMainMenu); },
+              [this] { Back(); }});
 }
 
 void TForm1::OpenDialog(TYesNoDialog dialog) {
@@ -635,9 +636,9 @@ void TForm1::DialogFrame() {
     DrawHud();
   } else {
     OrlixSprite1->Draw();
-    if (ScreenState == ssClearHiScores) DrawPicture("scr_hiscr", 75, 62);
+    if (Dialog.Under) DrawPicture(Dialog.Under, 75, 62);
     DrawPicture("mainback", 0, 0);
-    if (ScreenState == ssClearHiScores) MenuScreen->DoDraw();
+    if (Dialog.Under) MenuScreen->DoDraw();
     DrawLights(false);
     OrlixGUI1->Draw();
     if (Cursor) Cursor->DoDraw();
@@ -653,11 +654,9 @@ void TForm1::LeaveDialog() {
     for (TLight* light : Lights)
       if (light) light->Dead();
   }
-  // The exit dialog's pointer goes on to the way out and dies after it.
-  const bool keepPointer = ScreenState == ssExitDialog;
-  if (!keepPointer) Cursor->Dead();
+  if (!Dialog.PointerStays) Cursor->Dead();
   OrlixSprite1->Dead();
-  if (keepPointer) Cursor->Dead();
+  if (Dialog.PointerStays) Cursor->Dead();
   if (Dialog.OverPlay) Lights.fill(nullptr);
   else SetLightLayout(false);
 }

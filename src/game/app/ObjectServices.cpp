@@ -16,9 +16,9 @@ orlix::TOrlixFont& TickerFont() { return *Form1->OrlixFont2; }
 
 orlix::TOrlixSprite* SpriteEngine() { return Form1->OrlixSprite1.get(); }
 
-bool InPlay() { return ScreenState == ssPlay; }
+bool InPlay() { return ScreenIs(ssPlay); }
 
-bool InStageChange() { return ScreenState == ssStageIntro || ScreenState == ssStageComplete; }
+bool InStageChange() { return ScreenIs(ssStageIntro) || ScreenIs(ssStageComplete); }
 
 void EnterGameOverState() { Form1->Overlay(ssGameOver); }
 

@@ -11,8 +11,8 @@
 namespace quenrax {
 
 void TForm1::TogglePause() {
-  if (ScreenState == ssPlay) Overlay(ssPause);
-  else if (ScreenState == ssPause) Back();  // play goes on where it stood
+  if (ScreenIs(ssPlay)) Overlay(ssPause);
+  else if (ScreenIs(ssPause)) Back();  // play goes on where it stood
 }
 
 void TForm1::EnterPause() { KeyReleased.fill(false); }

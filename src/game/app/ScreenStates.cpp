@@ -12,6 +12,8 @@ std::uint8_t ScreenState = ssLogo;
 
 void ResetScreenState() { ScreenState = ssLogo; }
 
+bool ScreenIs(std::uint8_t state) { return ScreenState == state; }
+
 std::span<const TScreenState> ScreenStates() {
   using T = TForm1;
   constexpr TFrameTimer Menu = TFrameTimer::Menu, Game = TFrameTimer::Game;

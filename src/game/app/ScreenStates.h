@@ -32,6 +32,8 @@ const TScreenState* FindScreenState(std::uint8_t state);
 const TScreenState* FindScreenState(std::string_view name);
 // The state's name; "" for a number no state has.
 std::string_view ScreenStateName(std::uint8_t state);
+// True while `state` is the screen showing.
+bool ScreenIs(std::uint8_t state);
 // Back to the state the program starts in (ssLogo, not yet entered).
 void ResetScreenState();
 

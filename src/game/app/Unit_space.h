@@ -260,6 +260,10 @@ class TForm1 {
     const char* SpriteName;  // the panel sprite's name
     std::int32_t Z;
     bool OverPlay;  // over a standing game: its own lights, the HUD under it, No first in the focus order
+    const char* Under;  // a panel drawn under it (the high scores'), or null
+    // The pointer lives on into the next screen (the way out draws it) and dies with the
+    // screen after.
+    bool PointerStays;
     std::function<void()> Yes, No;
   };
   void OpenDialog(TYesNoDialog dialog);

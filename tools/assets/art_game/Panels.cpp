@@ -162,8 +162,9 @@ void QuitDialog(cairo_t* cr) {
   cairo_fill(cr);
   Divider(cr, 60, 222, 440, Cyan);
   AnswerSlot(cr);
-  AlignedText(cr, "YES ends this game and returns to the menu", 40, 316, 13, TextSoft, TAlign::Left, false);
-  AlignedText(cr, "NO or Esc resumes play", 40, 336, 13, TextSoft, TAlign::Left, false);
+  AlignedText(cr, "YES ends this game and", 40, 304, 13, TextSoft, TAlign::Left, false);
+  AlignedText(cr, "returns to the menu", 40, 322, 13, TextSoft, TAlign::Left, false);
+  AlignedText(cr, "NO or Esc resumes play", 40, 340, 13, TextSoft, TAlign::Left, false);
 }
 
 void NameEntry(cairo_t* cr) {
