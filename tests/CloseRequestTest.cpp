@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,16 +24,6 @@ using namespace quenrax;
 using namespace quenrax::test;
 
 namespace {
-
-// Polls `done` until it holds or `seconds` have passed.
-bool WaitUntil(const std::function<bool()>& done, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
 
 // The window manager's part: WM_DELETE_WINDOW in a WM_PROTOCOLS message to the window.
 bool SendDeleteWindow(const std::string& display, unsigned long window) {
@@ -51,20 +40,6 @@ bool SendDeleteWindow(const std::string& display, unsigned long window) {
   XCloseDisplay(x);
   return sent;
 }
-
-struct TXServer {
-  pid_t Pid = -1;
-  std::string Display;
-  explicit TXServer(const fs::path& work) {
-    const fs::path displayFile = work / "display";
-    Pid = Spawn({"sh", "-c", "exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + displayFile.string()},
-                work / "xvfb.txt");
-    std::string number;
-    WaitUntil([&] { return bool(std::istringstream(ReadText(displayFile)) >> number); }, 10);
-    if (!number.empty()) Display = ":" + number;
-  }
-  ~TXServer() { StopProcess(Pid, SIGTERM, 100); }
-};
 
 int Count(const std::string& text, const std::string& part) {
   int n = 0;
