@@ -36,7 +36,7 @@ struct TStage10 {
     orlix::Application().Clock = &Clock;
     Form = std::make_unique<TForm1>(options, Window, Clock);
     Form->FormCreate();
-    Form->EnterState(ssMainMenu);
+    Form->GoTo(ssMainMenu);
     Form->NewGame();
     Stage = 10;
     Lives = 1000;  // the scene must stay busy, not end in game over

@@ -1,5 +1,6 @@
 // The generated game folder follows the catalogue's machine-checkable rules.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,18 @@ const std::set<std::string> kCollidable = {
 TEST(Content, GameDataIsComplete) {
   const auto problems = CheckGameData(kGame);
   for (const auto& p : problems) ADD_FAILURE() << p;
+}
+
+// Reports name files as paths are written here, whatever the game's own spelling.
+TEST(Content, DataProblemsNamePathsWithSlashes) {
+  const std::filesystem::path empty =
+      std::filesystem::temp_directory_path() / ("quenrax-no-data-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(empty);
+  const auto problems = CheckGameData(empty);
+  std::filesystem::remove_all(empty);
+  ASSERT_FALSE(problems.empty());
+  EXPECT_EQ(problems.front(), "Data/data.rlx: cannot be read");
+  for (const auto& p : problems) EXPECT_EQ(p.find('\\'), std::string::npos) << p;
 }
 
 TEST(Content, EachNameOnceAndOnlyCatalogueNamesPerFile) {

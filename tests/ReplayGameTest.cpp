@@ -178,24 +178,6 @@ TEST(ReplayHeadless, KilledGameLeavesARecordingThatReplays) {
 
 namespace {
 
-// An X server of its own; empty display when it cannot start.
-struct TXServer {
-  pid_t Pid = -1;
-  std::string Display;
-  explicit TXServer(const fs::path& work) {
-    const fs::path displayFile = work / "display";
-    Pid = Spawn({"sh", "-c", "exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + displayFile.string()},
-                work / "xvfb.txt", "");
-    std::string number;
-    for (int i = 0; i < 100 && number.empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      std::istringstream(ReadText(displayFile)) >> number;
-    }
-    if (!number.empty()) Display = ":" + number;
-  }
-  ~TXServer() { StopProcess(Pid, SIGTERM, 100); }
-};
-
 // Plays a windowed game with keys through the X server until its recording holds a check,
 // then ends it with `signal`.
 void PlayInWindow(const TXServer& x, const fs::path& work, const fs::path& recording, int signal) {

@@ -22,7 +22,7 @@ class StageFlow : public GameFixture {
  protected:
   // A new game from the main menu, run into play.
   void StartPlay() {
-    Form->EnterState(ssMainMenu);
+    Form->GoTo(ssMainMenu);
     Form->NewGame();
     for (int i = 0; i < 800 && ScreenState != ssPlay; ++i) RunFrames(1);
     ASSERT_EQ(ScreenState, ssPlay);

@@ -24,7 +24,7 @@ class StagesRun : public quenrax::test::GameFixture {
  protected:
   TRunRecord Play(std::uint32_t seed) {
     RandSeed = seed;
-    Form->EnterState(ssMainMenu);
+    Form->GoTo(ssMainMenu);
     Form->NewGame();
     TRunRecord record;
     int lastStage = 0;

@@ -460,8 +460,8 @@ void TOrlixGUI::ButtonEvent(TGUIMouseButton button, bool down, bool isDouble) {
 }
 
 void TOrlixGUI::KeyEvent(std::uint16_t code, bool isChar) {
-  if (FocusID < 1) return;
-  TOrlixGUIComponent* component = Component(FocusID);
+  TOrlixGUIComponent* component = FocusID > 0 ? Component(FocusID) : nullptr;
+  if (!component) component = Component(RestingFocusID);
   if (!component || !component->List()->Enabled) return;
   component->Key(code, isChar);
 }

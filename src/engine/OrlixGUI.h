@@ -202,6 +202,9 @@ class TOrlixGUI final : public IOrlixDeviceClient {
   std::int32_t HoverID = -1;
   std::int32_t PressedID = 0;
   std::int32_t FocusID = 0;
+  // The component keys go to while none has the focus: a screen's first choice, answering
+  // Enter before the focus is shown. Navigation from no focus starts as before.
+  std::int32_t RestingFocusID = 0;
   bool LeftDown = false, RightDown = false, MiddleDown = false;
   TGUIMouseState Previous;
   // Time source of the mouse-move throttle; null: the application's clock.

@@ -3,7 +3,6 @@
 #include "engine/OrlixApplication.h"
 #include "engine/OrlixFont.h"
 #include "engine/OrlixSprite.h"
-#include "engine/OrlixTimer.h"
 #include "game/app/Unit_space.h"
 
 namespace quenrax {
@@ -110,7 +109,7 @@ void TAttractMode::BeforeMessages() {
   }
   if (Demo_) {
     // A demo ends at its game-over banner: the name entry and the table are a player's.
-    const bool over = ScreenState == ssGameOver && !GameOverBanner;
+    const bool over = ScreenIs(ssGameOver) && !GameOverBanner;
     if (EndRequested_ || over) {
       EndDemo();
       return;
@@ -149,32 +148,9 @@ void TAttractMode::RestoreSettings() {
   HiScores = Before_.HiScores;
 }
 
-// Back to the main menu from wherever the demo game stands, the way the game-over answer
-// goes: leave the screen, leave play, load the menus' images, switch the timers.
 void TAttractMode::EndDemo() {
   Pilot_.ReleaseKeys();
-  TForm1& form = Form_;
-  if (MusicOn) {
-    form.StopMusic("gamemusic");
-    form.StopMusic("losemusic");
-    form.StartMusic("menumusic");
-  }
-  switch (ScreenState) {
-    case ssPause:
-    case ssQuitDialog:
-    case ssGameOver: form.LeaveState(ScreenState); break;
-    // The stage-complete screen leaves by itself at its tick 300 and flies on.
-    case ssStageComplete:
-      if (StateTick < 300) form.LeaveState(ssStageComplete);
-      break;
-    default: break;
-  }
-  form.LeaveState(ssPlay);
-  form.LoadingScreen("Data\\data.rlx");
-  form.GameTimer->SetEnabled(false);
-  form.OrlixTimer1->SetEnabled(true);
-  form.BuildMenuBackdrop(true);
-  form.EnterState(ssMainMenu);
+  Form_.ReturnToMenus(ssMainMenu);
   RestoreSettings();
   Demo_ = false;
   EndRequested_ = false;

@@ -39,6 +39,10 @@ class TAttractMode {
   // after the demo: the demo's end takes them, the game never sees them.
   bool Swallow(const platform::TEvent& event);
   bool DemoActive() const { return Demo_; }
+  // Ends a demo now, back in the main menu as it was.
+  void End() {
+    if (Demo_) EndDemo();
+  }
   bool PilotSending() const { return Pilot_.Sending(); }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <libopenmpt/libopenmpt.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -57,6 +58,12 @@ bool ReadFile(const std::filesystem::path& path, std::vector<std::uint8_t>& byte
   return true;
 }
 
+// The game names its files the old way, with "\\"; reports show them as this system writes paths.
+std::string Shown(std::string gamePath) {
+  std::replace(gamePath.begin(), gamePath.end(), '\\', '/');
+  return gamePath;
+}
+
 int PatternCount(const orlix::TDataFileItem& item, std::string& error) {
   orlix::TPixelImage pixels;
   if (!orlix::DecodePicture(item.Picture, pixels, error)) return -1;
@@ -67,17 +74,18 @@ int PatternCount(const orlix::TDataFileItem& item, std::string& error) {
 
 void CheckDataFile(const std::filesystem::path& folder, const std::string& gamePath,
                    const std::vector<TImageRequirement>& required, std::vector<std::string>& problems) {
+  const std::string shown = Shown(gamePath);
   std::vector<std::uint8_t> bytes;
   const auto path = platform::ResolveGamePath(folder, gamePath);
   if (!ReadFile(path, bytes)) {
-    problems.push_back(gamePath + ": cannot be read");
+    problems.push_back(shown + ": cannot be read");
     return;
   }
   std::vector<orlix::TDataFileItem> items;
   try {
     orlix::ReadDataFile(bytes.data(), bytes.size(), items);
   } catch (const std::exception& e) {
-    problems.push_back(gamePath + ": " + e.what());
+    problems.push_back(shown + ": " + e.what());
     return;
   }
   for (const auto& need : required) {
@@ -85,41 +93,43 @@ void CheckDataFile(const std::filesystem::path& folder, const std::string& gameP
     for (const auto& item : items)
       if (item.Name == need.Name) { found = &item; break; }
     if (!found) {
-      problems.push_back(gamePath + ": image \"" + need.Name + "\" is missing");
+      problems.push_back(shown + ": image \"" + need.Name + "\" is missing");
       continue;
     }
     std::string error;
     const int count = PatternCount(*found, error);
-    if (count < 0) problems.push_back(gamePath + ": image \"" + need.Name + "\": " + error);
+    if (count < 0) problems.push_back(shown + ": image \"" + need.Name + "\": " + error);
     else if (count < need.MinPatterns)
-      problems.push_back(gamePath + ": image \"" + need.Name + "\" has " + std::to_string(count) + " patterns, needs " +
+      problems.push_back(shown + ": image \"" + need.Name + "\" has " + std::to_string(count) + " patterns, needs " +
                          std::to_string(need.MinPatterns));
   }
 }
 
 void CheckSound(const std::filesystem::path& folder, const std::string& gamePath, std::vector<std::string>& problems) {
+  const std::string shown = Shown(gamePath);
   std::vector<std::uint8_t> bytes;
   if (!ReadFile(platform::ResolveGamePath(folder, gamePath), bytes)) {
-    problems.push_back(gamePath + ": cannot be read");
+    problems.push_back(shown + ": cannot be read");
     return;
   }
   if (bytes.size() < 44 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
-    problems.push_back(gamePath + ": not a WAVE file");
+    problems.push_back(shown + ": not a WAVE file");
 }
 
 void CheckModule(const std::filesystem::path& folder, const std::string& gamePath, std::vector<std::string>& problems) {
+  const std::string shown = Shown(gamePath);
   std::vector<std::uint8_t> bytes;
   if (!ReadFile(platform::ResolveGamePath(folder, gamePath), bytes)) {
-    problems.push_back(gamePath + ": cannot be read");
+    problems.push_back(shown + ": cannot be read");
     return;
   }
   openmpt_module* module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr,
                                                                nullptr, nullptr, nullptr, nullptr);
   if (!module) {
-    problems.push_back(gamePath + ": the module player cannot load it");
+    problems.push_back(shown + ": the module player cannot load it");
     return;
   }
-  if (openmpt_module_get_duration_seconds(module) <= 0) problems.push_back(gamePath + ": the module is empty");
+  if (openmpt_module_get_duration_seconds(module) <= 0) problems.push_back(shown + ": the module is empty");
   openmpt_module_destroy(module);
 }
 

@@ -344,7 +344,7 @@ class TScriptRunner {
       const TScriptLine& line = Script_[Next_];
       if (line.Type == TScriptLine::Kind::WaitState) {
         if (WaitStart_ < 0) WaitStart_ = frame;
-        if (ScreenState == line.State) {
+        if (ScreenIs(line.State)) {
           Base_ = frame;
           WaitStart_ = -1;
           ++Next_;

@@ -219,10 +219,9 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
-  OrlixTimer1->SetEnabled(true);
   StartMusic("menumusic");
   if (!MusicOn) StopMusic("menumusic");
-  EnterState(ssLogo);
+  GoTo(ssLogo);
 }
 
 void TForm1::SaveConfig(bool padNameVariables) {
@@ -262,15 +261,11 @@ void TForm1::FormKeyUp(int key) {
 
 void TForm1::FormMouseDown(platform::TMouseButton button, int, int) {
   if (ScreenState != ssPublisher || button != platform::TMouseButton::Left || !ShareScreen) return;
-  if (ShareScreen->Click(Options.GameFolder)) {
-    platform::TEvent close;
-    close.Type = platform::TEvent::Kind::CloseQuery;
-    HandleEvent(close);
-  }
+  if (ShareScreen->Click(Options.GameFolder)) OnCloseRequest();
 }
 
 bool TForm1::FormCloseQuery() {
-  return ScreenState == ssPublisher && (!ShareScreen || ShareScreen->Countdown == 0);
+  return ScreenIs(ssPublisher) && (!ShareScreen || ShareScreen->Countdown == 0);
 }
 
 void TForm1::FormClose() {
@@ -326,14 +321,9 @@ void TForm1::HandleEvent(const platform::TEvent& event) {
       break;
     case Kind::Deactivated:
       // Play must not go on unseen; getting the focus back leaves the pause to the player.
-      if (ScreenState == ssPlay) TogglePause();
+      if (ScreenIs(ssPlay)) TogglePause();
       break;
-    case Kind::CloseQuery:
-      if (FormCloseQuery()) {
-        FormClose();
-        Closed = true;
-      }
-      break;
+    case Kind::CloseQuery: OnCloseRequest(); break;
     case Kind::Terminate:
       // A clean way out that keeps the settings; never refused. It may arrive twice.
       if (!Closed) SaveConfig(false);
@@ -375,17 +365,7 @@ void TForm1::SubmitScore() {
   quenrax::SubmitScore(*IdHTTP1, LoadOnlineSettings(Options.ConfigFolder), HiScoreName, Score, PlayerName);
 }
 
-void TForm1::EnterState(std::uint8_t state) {
-  if (const TScreenState* row = FindScreenState(state)) (this->*row->Enter)();
-}
-
-void TForm1::LeaveState(std::uint8_t state) {
-  const TScreenState* row = FindScreenState(state);
-  if (row && row->Leave) (this->*row->Leave)();
-}
-
 void TForm1::EnterLogo() {
-  ScreenState = ssLogo;
   orlix::TImageListItem* logo = FindImage("logo");
   const std::int32_t w = logo ? logo->ImageWidth : 0, h = logo ? logo->ImageHeight : 0;
   MenuScreen = new TMenuScreen(OrlixSprite1.get(), 400 - w / 2, 300 - h / 2, 20, "logo", "logo", 0, true);
@@ -400,10 +380,7 @@ void TForm1::LogoFrame() {
   OrlixSprite1->Draw();
   OrlixScreen1->EndScene();
   ++StateTick;
-  if (StateTick == 385) {
-    LeaveState(ssLogo);
-    EnterState(ssMainMenu);
-  }
+  if (StateTick == 385) GoTo(ssMainMenu);
 }
 
 void TForm1::LeaveLogo() {

@@ -16,7 +16,7 @@ bool LeftReleased() { return KeyReleased[VK_LEFT] || KeyReleased[VK_A]; }
 bool RightReleased() { return KeyReleased[VK_RIGHT] || KeyReleased[VK_D]; }
 
 TPadContext PadContext() {
-  const bool flying = ScreenState == ssPlay || ScreenState == ssStageIntro || ScreenState == ssStageComplete;
+  const bool flying = ScreenIs(ssPlay) || ScreenIs(ssStageIntro) || ScreenIs(ssStageComplete);
   return flying ? TPadContext::Play : TPadContext::Menu;
 }
 

@@ -256,10 +256,11 @@ bool TForm1::SlidePanelDown() {
   return true;
 }
 
+constexpr std::int32_t kHelpPages = 4;
+
 // ---- Main menu -----------------------------------------------------------------------------
 
 void TForm1::EnterMainMenu() {
-  ScreenState = ssMainMenu;
   MenuScreen = new TMenuScreen(OrlixSprite1.get(), 70, 60, 400, "name", "title", 255, true);
   StateTick = 0;
   Cursor = new TCursor(OrlixSprite1.get());
@@ -269,17 +270,20 @@ void TForm1::EnterMainMenu() {
   const char* images[6] = {"b_stgame", "b_opt", "b_hiscr", "b_help", "b_visit", "b_exit"};
   const std::function<void()> actions[6] = {
       [this] { NewGame(); },
-      [this] { LeaveState(ssMainMenu); PlaySound("check"); EnterState(ssOptions); },
-      [this] { LeaveState(ssMainMenu); PlaySound("check"); EnterState(ssHiScores); },
-      [this] { LeaveState(ssMainMenu); PlaySound("check"); EnterState(ssHelp); },
+      [this] { PlaySound("check"); GoTo(ssOptions); },
+      [this] { PlaySound("check"); GoTo(ssHiScores); },
+      [this] { PlaySound("check"); GoTo(ssHelp); },
       [this] { OpenGameShortcut("moregames.url"); },
-      [this] { SaveConfig(); LeaveState(ssMainMenu); PlaySound("check"); EnterState(ssExitDialog); },
+      [this] { SaveConfig(); PlaySound("check"); GoTo(ssExitDialog); },
   };
   for (int slot = 0; slot < 6; ++slot) {
     const orlix::TImageListItem* item = FindImage(images[slot]);
     const std::int32_t width = item ? item->TileWidth : 0;
     MakeButton(slot, images[slot], 1100 - width, 185 + 60 * slot, actions[slot]);
   }
+  // Enter starts a game from the first frame; the focus shows on the first key (Down lands
+  // on New Game), so the pointer's menu looks as before.
+  OrlixGUI1->RestingFocusID = Buttons[0]->ID;
   MakeButton(6, "b_logo", -3, 516, [this] { OpenGameShortcut("website.url"); });
   Buttons[6]->Name = "0";
   if (!GameShortcutExists("moregames.url")) DimButton(*Buttons[4]);
@@ -301,8 +305,7 @@ void TForm1::MainMenuFrame() {
   }
   if (StateTick >= 0 && StateTick < 510) ++StateTick;
   if (EscapeReleased()) {
-    LeaveState(ssMainMenu);
-    EnterState(ssExitDialog);
+    GoTo(ssExitDialog);
     return;
   }
   OrlixScreen1->Clear(0, 0, 0, 0);
@@ -328,13 +331,12 @@ void TForm1::LeaveMainMenu() {
 
 void TForm1::EnterOptions() {
   KeyReleased.fill(false);
-  ScreenState = ssOptions;
   NewGuiList();
   MakeButton(0, "b_apply", 94, 600, [this] {
-    LeaveState(ssOptions);
-    ApplyFullScreen();
-    PlaySound("check");
-    EnterState(ssMainMenu);
+    GoTo(ssMainMenu, [this] {
+      ApplyFullScreen();
+      PlaySound("check");
+    });
     AppliedFullScreen = FullScreen;
     SavedSoundOn = SoundOn;
     SavedMusicOn = MusicOn;
@@ -342,9 +344,8 @@ void TForm1::EnterOptions() {
     SavedPlayerName = PlayerName;
   });
   MakeButton(4, "b_cancel", 345, 600, [this] {
-    LeaveState(ssOptions);
     PlaySound("check");
-    EnterState(ssMainMenu);
+    GoTo(ssMainMenu);
     RestoreOptions();
   });
   auto setTile = [this](std::int32_t slot, const char* image, bool on) {
@@ -401,9 +402,7 @@ void TForm1::OptionsFrame() {
   CaretBlink();
   NameEntryKeys();
   if (EscapeReleased()) {
-    LeaveState(ssOptions);
-    RestoreOptions();
-    EnterState(ssMainMenu);
+    GoTo(ssMainMenu, [this] { RestoreOptions(); });
     return;
   }
   DrawPanelScreen();
@@ -442,17 +441,14 @@ void TForm1::RestoreOptions() {
 void TForm1::EnterHelp() {
   KeyReleased.fill(false);
   HelpPage = 1;
-  ScreenState = ssHelp;
   NewGuiList();
   MakeButton(0, "b_back", 585, 650, [this] {
-    LeaveState(ssHelp);
-    RetirePrizePictures();
     PlaySound("check");
-    EnterState(ssMainMenu);
+    GoTo(ssMainMenu);
   });
   MakeButton(1, "b_next", 350, 650, [this] {
+    if (HelpPage >= kHelpPages) return;
     PlaySound("check");
-    if (HelpPage >= 4) return;
     ShowHelpPage(HelpPage + 1);
   });
   MakeButton(2, "b_prev", 80, 650, [this] {
@@ -466,10 +462,13 @@ void TForm1::EnterHelp() {
 }
 
 void TForm1::ShowHelpPage(std::int32_t page) {
-  static const char* pictures[5] = {"", "scr_help", "scr_help2", "scr_help3", "scr_help4"};
+  static const char* pictures[kHelpPages + 1] = {"", "scr_help", "scr_help2", "scr_help3", "scr_help4"};
   if (HelpPage == 3) RetirePrizePictures();
   HelpPage = page;
   MenuScreen->SetImage(FindImage(pictures[page]));
+  // Next stays in the focus order on the last page, so the keys' way to Back does not change.
+  for (orlix::TGUIStateRecord& record : Buttons[1]->StateRecords)
+    record.Color = page == kHelpPages ? kDimmedButton : orlix::TColor32(0xFFFFFFFF);
   if (page == 3) {
     static const std::pair<double, double> places[7] = {{125, 198}, {125, 263}, {125, 330}, {410, 190},
                                                          {410, 263}, {410, 330}, {240, 416}};
@@ -488,9 +487,7 @@ void TForm1::HelpFrame() {
     ++StateTick;
   }
   if (EscapeReleased()) {
-    RetirePrizePictures();
-    LeaveState(ssHelp);
-    EnterState(ssMainMenu);
+    GoTo(ssMainMenu);
     return;
   }
   DrawPanelScreen();
@@ -501,18 +498,17 @@ void TForm1::LeaveHelp() {
   Cursor->Dead();
   MenuScreen->Dead();
   OrlixSprite1->Dead();
+  RetirePrizePictures();
 }
 
 // ---- High scores ---------------------------------------------------------------------------
 
 void TForm1::EnterHiScoreScreen() {
   KeyReleased.fill(false);
-  ScreenState = ssHiScores;
   NewGuiList();
   MakeButton(0, "b_clrhiscr", -200, 480, [this] {
-    LeaveState(ssHiScores);
     PlaySound("check");
-    EnterState(ssClearHiScores);
+    GoTo(ssClearHiScores);
   });
   const std::string tableUrl = OnlineTableUrl(LoadOnlineSettings(Options.ConfigFolder));
   MakeButton(1, "b_viewwhiscr", -200, 520, [tableUrl] {
@@ -520,9 +516,8 @@ void TForm1::EnterHiScoreScreen() {
   });
   if (tableUrl.empty()) DimButton(*Buttons[1]);
   MakeButton(2, "b_back1", 1000, 515, [this] {
-    LeaveState(ssHiScores);
     PlaySound("check");
-    EnterState(ssMainMenu);
+    GoTo(ssMainMenu);
   });
   OrlixFont1->SetFont("Impact", 45, 0);
   new TMenuScreen(OrlixSprite1.get(), 75, 62, 20, "scr_hiscr", "scrHiscr", 255, true);
@@ -546,8 +541,7 @@ void TForm1::HiScoreFrame() {
     ++StateTick;
   }
   if (EscapeReleased()) {
-    LeaveState(ssHiScores);
-    EnterState(ssMainMenu);
+    GoTo(ssMainMenu);
     return;
   }
   OrlixScreen1->Clear(0, 0, 0, 0);
@@ -586,50 +580,53 @@ void TForm1::LeaveHiScoreScreen() {
   OrlixSprite1->Dead();
 }
 
-// ---- Yes/no dialogs: exit_dialog, clear_hi_scores, quit_dialog -----------------------------
+// ---- The yes/no dialog: exit_dialog, clear_hi_scores, quit_dialog -----------------------
 
-void TForm1::EnterDialog(std::uint8_t state) {
+void TForm1::EnterExitDialog() {
+  OpenDialog({"scr_ExitTheGame", "exitthegame", 20, false, nullptr, true,
+              [this] {
+                // The way out keeps the settings however it was reached.
+                SaveConfig(false);
+                GoTo(ssPublisher);
+              },
+              [this] { GoTo(ssMainMenu); }});
+}
+
+void TForm1::EnterClearDialog() {
+  OpenDialog({"scr_clearhiscr", "clearhiscr", 30, false, "scr_hiscr", false,
+              [this] {
+                ResetHiScores(HiScores);
+                SaveConfig(false);
+                PlaySound("check");
+                GoTo(ssHiScores);
+              },
+              [this] { GoTo(ssHiScores); }});
+}
+
+void TForm1::EnterQuitDialog() {
+  OpenDialog({"scr_exitgame", "menuexitgame", 2000, true, nullptr, false, [this] { ReturnToMenus(ssMainMenu); },
+              [this] { Back(); }});
+}
+
+void TForm1::OpenDialog(TYesNoDialog dialog) {
+  Dialog = std::move(dialog);
   KeyReleased.fill(false);
-  ScreenState = state;
   NewGuiList();
   orlix::TOrlixSprite* engine = OrlixSprite1.get();
-  if (state == ssExitDialog) {
-    MenuScreen = new TMenuScreen(engine, 120, -400, 20, "scr_ExitTheGame", "exitthegame", 255, true);
-    MakeButton(0, "b_yes", 458, 444, [this] {
-      // The way out keeps the settings however it was reached.
-      SaveConfig(false);
-      LeaveState(ssExitDialog);
-      EnterState(ssPublisher);
-    });
-    MakeButton(1, "b_no", 528, 445, [this] {
-      LeaveState(ssExitDialog);
-      if (Cursor) Cursor->Dead();
-      PlaySound("check");
-      EnterState(ssMainMenu);
-    });
-  } else if (state == ssClearHiScores) {
-    MenuScreen = new TMenuScreen(engine, 120, -400, 30, "scr_clearhiscr", "clearhiscr", 255, true);
-    MakeButton(0, "b_yes", 458, 444, [this] {
-      ResetHiScores(HiScores);
-      SaveConfig(false);
-      LeaveState(ssClearHiScores);
-      PlaySound("check");
-      EnterState(ssHiScores);
-    });
-    MakeButton(1, "b_no", 528, 445, [this] {
-      LeaveState(ssClearHiScores);
-      PlaySound("check");
-      EnterState(ssHiScores);
-    });
-  } else {
-    MenuScreen = new TMenuScreen(engine, 120, -400, 2000, "scr_exitgame", "menuexitgame", 255, true);
-    MakeButton(0, "b_no", 528, 445, [this] {
-      LeaveState(ssQuitDialog);
-      PlaySound("check");
-      ScreenState = ssPlay;
-    });
-    MakeButton(1, "b_yes", 458, 444, [this] { QuitToMenu(); });
+  MenuScreen = new TMenuScreen(engine, 120, -400, Dialog.Z, Dialog.Picture, Dialog.SpriteName, 255, true);
+  auto yes = [this] { Dialog.Yes(); };
+  auto no = [this] {
+    PlaySound("check");
+    Dialog.No();
+  };
+  // Over a game No comes first, so that a stray Enter keeps the game.
+  if (Dialog.OverPlay) {
+    MakeButton(0, "b_no", 528, 445, no);
+    MakeButton(1, "b_yes", 458, 444, yes);
     MakeMenuLights();
+  } else {
+    MakeButton(0, "b_yes", 458, 444, yes);
+    MakeButton(1, "b_no", 528, 445, no);
   }
   Buttons[0]->Visible = Buttons[1]->Visible = false;
   SetLightLayout(true);
@@ -638,30 +635,18 @@ void TForm1::EnterDialog(std::uint8_t state) {
   OrlixSprite1->Move(orlix::kFirstMoveCount);
 }
 
-void TForm1::EnterQuitDialog() { EnterDialog(ssQuitDialog); }
-void TForm1::EnterClearDialog() { EnterDialog(ssClearHiScores); }
-void TForm1::EnterExitDialog() { EnterDialog(ssExitDialog); }
-
 void TForm1::DialogFrame() {
   SlidePanelDown();
-  const bool yesFirst = ScreenState != ssQuitDialog;
-  if (AnswerYesNoKeys(Buttons[yesFirst ? 0 : 1], Buttons[yesFirst ? 1 : 0])) return;
+  orlix::TOrlixButton* yes = Buttons[Dialog.OverPlay ? 1 : 0];
+  orlix::TOrlixButton* no = Buttons[Dialog.OverPlay ? 0 : 1];
+  if (AnswerYesNoKeys(yes, no)) return;
   if (EscapeReleased()) {
-    const std::uint8_t state = ScreenState;
-    LeaveState(state);
-    if (state == ssExitDialog) {
-      if (Cursor) Cursor->Dead();  // the new menu makes its own pointer
-      EnterState(ssMainMenu);
-    } else if (state == ssClearHiScores) {
-      EnterState(ssHiScores);
-    } else {
-      ScreenState = ssPlay;
-    }
+    Dialog.No();
     return;
   }
   OrlixScreen1->Clear(0, 0, 0, 0);
   OrlixScreen1->BeginScene();
-  if (ScreenState == ssQuitDialog) {
+  if (Dialog.OverPlay) {
     if (Cursor) Cursor->DoMove(1.0f);
     OrlixSprite1->Draw();
     DrawLights(true);
@@ -670,9 +655,9 @@ void TForm1::DialogFrame() {
     DrawHud();
   } else {
     OrlixSprite1->Draw();
-    if (ScreenState == ssClearHiScores) DrawPicture("scr_hiscr", 75, 62);
+    if (Dialog.Under) DrawPicture(Dialog.Under, 75, 62);
     DrawPicture("mainback", 0, 0);
-    if (ScreenState == ssClearHiScores) MenuScreen->DoDraw();
+    if (Dialog.Under) MenuScreen->DoDraw();
     DrawLights(false);
     OrlixGUI1->Draw();
     if (Cursor) Cursor->DoDraw();
@@ -680,43 +665,30 @@ void TForm1::DialogFrame() {
   OrlixScreen1->EndScene();
 }
 
-void TForm1::LeaveExitDialog() {
+void TForm1::LeaveDialog() {
   FreeGuiList();
   MenuScreen->Dead();
+  if (Dialog.OverPlay) {
+    // The lights were the dialog's own.
+    for (TLight* light : Lights)
+      if (light) light->Dead();
+  }
+  if (!Dialog.PointerStays) Cursor->Dead();
   OrlixSprite1->Dead();
-  SetLightLayout(false);
-}
-
-void TForm1::LeaveClearDialog() {
-  Cursor->Dead();
-  MenuScreen->Dead();
-  OrlixSprite1->Dead();
-  FreeGuiList();
-  SetLightLayout(false);
-}
-
-void TForm1::LeaveQuitDialog() {
-  MenuScreen->Dead();
-  for (TLight*& light : Lights)
-    if (light) light->Dead();
-  Cursor->Dead();
-  OrlixSprite1->Dead();
-  Lights.fill(nullptr);
-  FreeGuiList();
+  if (Dialog.PointerStays) Cursor->Dead();
+  if (Dialog.OverPlay) Lights.fill(nullptr);
+  else SetLightLayout(false);
 }
 
 // ---- The way out (publisher) ---------------------------------------------------------------
 
 void TForm1::EnterPublisher() {
-  ScreenState = ssPublisher;
   OrlixScreen1->ShowMouseCursor = true;
   Window.ShowCursor(true);
   OrlixGUI1->Unhook();
   if (ShareScreen && ShareScreen->Valid) return;
   if (ShareScreen) ShareScreen->Countdown = 0;
-  platform::TEvent close;
-  close.Type = platform::TEvent::Kind::CloseQuery;
-  HandleEvent(close);
+  OnCloseRequest();
 }
 
 void TForm1::PublisherFrame() {

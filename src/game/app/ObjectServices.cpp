@@ -16,13 +16,13 @@ orlix::TOrlixFont& TickerFont() { return *Form1->OrlixFont2; }
 
 orlix::TOrlixSprite* SpriteEngine() { return Form1->OrlixSprite1.get(); }
 
-bool InPlay() { return ScreenState == ssPlay; }
+bool InPlay() { return ScreenIs(ssPlay); }
 
-bool InStageChange() { return ScreenState == ssStageIntro || ScreenState == ssStageComplete; }
+bool InStageChange() { return ScreenIs(ssStageIntro) || ScreenIs(ssStageComplete); }
 
-void EnterGameOverState() { Form1->EnterState(ssGameOver); }
+void EnterGameOverState() { Form1->Overlay(ssGameOver); }
 
-void EnterStageCompleteState() { Form1->EnterState(ssStageComplete); }
+void EnterStageCompleteState() { Form1->Overlay(ssStageComplete); }
 
 std::int32_t StationFireInterval() { return Form1 ? Form1->StationFireInterval : 0; }
 

@@ -11,18 +11,11 @@
 namespace quenrax {
 
 void TForm1::TogglePause() {
-  if (ScreenState == ssPlay) {
-    EnterState(ssPause);
-  } else if (ScreenState == ssPause) {
-    LeaveState(ssPause);
-    ScreenState = ssPlay;  // play goes on where it stood; entering it again would restart it
-  }
+  if (ScreenIs(ssPlay)) Overlay(ssPause);
+  else if (ScreenIs(ssPause)) Back();  // play goes on where it stood
 }
 
-void TForm1::EnterPause() {
-  KeyReleased.fill(false);
-  ScreenState = ssPause;
-}
+void TForm1::EnterPause() { KeyReleased.fill(false); }
 
 void TForm1::PauseFrame() {
   // Esc resumes here: the quit dialog is one more Esc away, from play.

@@ -1,5 +1,7 @@
 // The screen states as one table: each state's name (input scripts and state dumps use it),
 // what runs on entering it, on each frame and on leaving it, and which timer gives it frames.
+// The moves between them (TForm1::GoTo, Overlay and Back) live with the table, in
+// ScreenStates.cpp, the only place that changes ScreenState.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -30,5 +32,9 @@ const TScreenState* FindScreenState(std::uint8_t state);
 const TScreenState* FindScreenState(std::string_view name);
 // The state's name; "" for a number no state has.
 std::string_view ScreenStateName(std::uint8_t state);
+// True while `state` is the screen showing.
+bool ScreenIs(std::uint8_t state);
+// Back to the state the program starts in (ssLogo, not yet entered).
+void ResetScreenState();
 
 }  // namespace quenrax

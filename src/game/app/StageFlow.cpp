@@ -94,35 +94,32 @@ void TForm1::BuildMenuBackdrop(bool planetFirst) {
 // ---- New game and the stage intro ---------------------------------------------------------
 
 void TForm1::NewGame() {
-  KeyReleased.fill(false);
-  LeaveState(ssMainMenu);
-  PlaySound("check");
-  if (MusicOn) {
-    StopMusic("menumusic");
-    StartMusic("gamemusic");
-  }
-  for (std::int32_t i = 0; i < OrlixSprite1->Count(); ++i) {
-    orlix::TSprite* s = OrlixSprite1->Items(i);
-    if (s->Name == "titlespace" || s->Name == "planet") s->Dead();
-  }
-  for (TLight* light : Lights)
-    if (light) light->Dead();
-  if (RunningString) RunningString->Dead();
-  OrlixSprite1->Dead();
-  CarriedHealth = 100;
-  Lives = 3;
-  Score = 0;
-  OrlixTimer1->SetEnabled(false);
-  GameTimer->SetEnabled(true);
-  PatternLimit1 = 600;
-  PatternLimit2 = 960;
-  LoadingScreen("Data\\data1.rlx");
-  EnterState(ssStageIntro);
+  GoTo(ssStageIntro, [this] {
+    KeyReleased.fill(false);
+    PlaySound("check");
+    if (MusicOn) {
+      StopMusic("menumusic");
+      StartMusic("gamemusic");
+    }
+    for (std::int32_t i = 0; i < OrlixSprite1->Count(); ++i) {
+      orlix::TSprite* s = OrlixSprite1->Items(i);
+      if (s->Name == "titlespace" || s->Name == "planet") s->Dead();
+    }
+    for (TLight* light : Lights)
+      if (light) light->Dead();
+    if (RunningString) RunningString->Dead();
+    OrlixSprite1->Dead();
+    CarriedHealth = 100;
+    Lives = 3;
+    Score = 0;
+    PatternLimit1 = 600;
+    PatternLimit2 = 960;
+    LoadingScreen("Data\\data1.rlx");
+  });
 }
 
 void TForm1::StartAtStage(std::int32_t stage) {
-  LeaveState(ScreenState);
-  EnterState(ssMainMenu);
+  GoTo(ssMainMenu);
   NewGame();
   // The stage's own step comes when its play starts (SetupStage).
   for (std::int32_t s = 1; s < stage - 1; ++s) LowerPatternLimits(s, PatternLimit1, PatternLimit2);
@@ -131,7 +128,6 @@ void TForm1::StartAtStage(std::int32_t stage) {
 
 void TForm1::EnterStageIntro() {
   orlix::TOrlixSprite* engine = OrlixSprite1.get();
-  ScreenState = ssStageIntro;
   for (const auto& [x, y] : {std::pair{-209.0, 0.0}, {-209.0, -599.0}, {-209.0, -1198.0}}) new TMore(engine, x, y, 0);
   for (const auto& [x, y] : {std::pair{-309.0, 0.0}, {-239.0, -599.0}, {-239.0, -1198.0}}) new TMore(engine, x, y, 2);
   SetFontLook(*OrlixFont1, "DS Crystal", 35, 255, 255, 255);
@@ -177,8 +173,7 @@ void TForm1::StageIntroFrame() {
   ++IntroTick;
   if (IntroTick == 750) {
     Hyper->Dead();
-    LeaveState(ssStageIntro);
-    EnterState(ssPlay);
+    GoTo(ssPlay);
   }
 }
 
@@ -186,7 +181,6 @@ void TForm1::StageIntroFrame() {
 
 void TForm1::EnterPlay() {
   KeyReleased.fill(false);
-  ScreenState = ssPlay;
   SetFontLook(*OrlixFont1, "DS Crystal", 16, 200, 200, 200);
   Player->StageDistance = 0;
   IndicatorCount = 0;
@@ -266,7 +260,7 @@ void TForm1::SetupStage() {
 
 void TForm1::PlayFrame() {
   if (EscapeReleased()) {
-    EnterState(ssQuitDialog);
+    Overlay(ssQuitDialog);
     return;
   }
   if (TakeRelease(platform::VK_P)) {
@@ -339,7 +333,7 @@ void TForm1::DrawHud() {
   HudText(font, std::min(610, kHealthBarLeft - kHealthLabelGap - font.TextWidth(health)), 568, health);
 }
 
-void TForm1::LeavePlay() {
+void TForm1::ClearPlayField() {
   KillAllSprites();
   IslandGroup = TIslandGroup{};  // no gun reference may outlive its island
 }
@@ -361,7 +355,6 @@ void TForm1::EnterStageComplete() {
   ShieldActive = false;
   Hyper = new THyper(OrlixSprite1.get(), p.CenterX, 0);
   if (p.Trail) TakeImage(*p.Trail, "shleifnitro");
-  ScreenState = ssStageComplete;
   PlaySound("stagecompl");
   MenuScreen = new TMenuScreen(OrlixSprite1.get(), 120, -400, 2000, "scr_levcompl", "levelcompl", 255, true);
   StateTick = 0;
@@ -393,19 +386,20 @@ void TForm1::StageCompleteFrame() {
   OrlixScreen1->BeginScene();
   OrlixSprite1->Draw();
   OrlixScreen1->EndScene();
+  // The panel goes at tick 300; the ship flies on into the next stage's intro.
   if (StateTick == 300) {
-    LeaveState(ssStageComplete);
+    LeaveStageComplete();
     ++StateTick;
   }
   if (StateTick > 300 && p.Y < -150) {
     Hyper->Dead();
-    LeaveState(ssPlay);
     ++Stage;
-    EnterState(ssStageIntro);
+    GoTo(ssStageIntro, [this] { ClearPlayField(); });
   }
 }
 
 void TForm1::LeaveStageComplete() {
+  if (StateTick > 300) return;  // the panel has gone already
   MenuScreen->Dead();
   OrlixSprite1->Dead();
 }
@@ -421,7 +415,6 @@ void TForm1::EnterGameOver() {
   HiScoreName = UnpadName(HiScoreName);
   // A first game over offers the name the player gave in Options.
   if (HiScoreName.empty()) HiScoreName = UnpadName(PlayerName);
-  ScreenState = ssGameOver;
   CaretTick = 0;
   EnterGameOverWidgets();
   Cursor = new TCursor(OrlixSprite1.get());
@@ -485,7 +478,7 @@ void TForm1::GameOverFrame() {
   Cursor->DoDraw();
   if (NameEntryActive && !GameOverBanner) {
     const std::string score = std::to_string(Score);
-    OrlixFont1->TextOut(385 - OrlixFont1->TextWidth(score) / 2, 225, score);
+    OrlixFont1->TextOut(400 - OrlixFont1->TextWidth(score) / 2, 225, score);  // the panel's middle
   }
   OrlixScreen1->EndScene();
   if (keepScore) AnswerKeepScore();
@@ -511,38 +504,27 @@ void TForm1::LeaveGameOver() {
 
 // ---- Back to the menus ---------------------------------------------------------------------
 
-void TForm1::QuitToMenu() {
+void TForm1::ReturnToMenus(std::uint8_t state) {
   if (MusicOn) {
     StopMusic("gamemusic");
+    StopMusic("losemusic");
     StartMusic("menumusic");
   }
-  LeaveState(ssQuitDialog);
-  LeaveState(ssPlay);
-  LoadingScreen("Data\\data.rlx");
-  BuildMenuBackdrop(true);
-  EnterState(ssMainMenu);
-  GameTimer->SetEnabled(false);
-  OrlixTimer1->SetEnabled(true);
+  GoTo(state, [this] {
+    ClearPlayField();
+    LoadingScreen("Data\\data.rlx");
+    BuildMenuBackdrop(true);
+  });
 }
 
 void TForm1::AnswerSendScore() { AnswerGameOver(true); }
 void TForm1::AnswerKeepScore() { AnswerGameOver(false); }
 
 void TForm1::AnswerGameOver(bool send) {
-  if (MusicOn) {
-    StopMusic("losemusic");
-    StartMusic("menumusic");
-  }
-  if (send) PlaySound("check");
-  LeaveState(ssGameOver);
-  LeaveState(ssPlay);
   const bool entered = InsertHiScore(HiScores, UnpadName(HiScoreName), Score) >= 0;
   if (entered) SaveConfig(false);
-  LoadingScreen("Data\\data.rlx");
-  GameTimer->SetEnabled(false);
-  OrlixTimer1->SetEnabled(true);
-  BuildMenuBackdrop(true);
-  EnterState(entered ? ssHiScores : ssMainMenu);
+  ReturnToMenus(entered ? ssHiScores : ssMainMenu);
+  if (send) PlaySound("check");
   if (send) SubmitScore();
 }
 

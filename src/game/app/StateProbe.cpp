@@ -23,8 +23,8 @@ std::string FloatText(float value) {
 
 TPlayerProbe ProbePlayer() {
   // The player variable keeps naming a freed ship outside the stage screens.
-  const bool alive = Player && (ScreenState == ssPlay || ScreenState == ssQuitDialog || ScreenState == ssPause || ScreenState == ssStageIntro ||
-                                ScreenState == ssStageComplete || ScreenState == ssGameOver);
+  const bool alive = Player && (ScreenIs(ssPlay) || ScreenIs(ssQuitDialog) || ScreenIs(ssPause) || ScreenIs(ssStageIntro) ||
+                                ScreenIs(ssStageComplete) || ScreenIs(ssGameOver));
   if (!alive) return {};
   return {std::to_string(Player->Health), FloatText(Player->X), FloatText(Player->Y)};
 }

@@ -3,7 +3,6 @@
 namespace quenrax {
 
 std::int32_t StateTick = 0;
-std::uint8_t ScreenState = ssLogo;
 bool AppliedFullScreen = false;
 bool ShieldActive = false;
 double ShieldTime = 0;
@@ -44,7 +43,7 @@ TShareScreen* ShareScreen = nullptr;
 
 void ResetUnitVariables() {
   StateTick = 0;
-  ScreenState = ssLogo;
+  ResetScreenState();
   AppliedFullScreen = false;
   ShieldActive = false;
   ShieldTime = 0;

@@ -143,13 +143,23 @@ class TForm1 {
   void OrlixTimer1Timer();
   void GameTimerTimer();
   void AnimTimerTimer() {}
-  void EnterState(std::uint8_t state);
+  // The moves between screen states (ScreenStates.cpp). GoTo leaves the current screen and
+  // every screen it lies over, runs `onTheWay` (loading pictures, a backdrop), switches to the
+  // new row's timer, sets the state and enters it.
+  void GoTo(std::uint8_t state, const std::function<void()>& onTheWay = {});
+  // Opens a dialog, the pause or a game's end screen over the current screen, which stands
+  // still under it until Back().
+  void Overlay(std::uint8_t state);
+  // Leaves the overlay on top and goes on with the screen under it, without entering it again.
+  void Back();
   // Pauses play, or resumes a paused game; elsewhere it does nothing. P and other devices'
   // pause buttons come here.
   void TogglePause();
-  void LeaveState(std::uint8_t state);
+  // The window's close button, Alt+F4 or the desktop asking the window to close: opens the
+  // way out of the screen showing (the exit dialog in the menus, the quit dialog in a game);
+  // a request while that dialog is open is its Yes.
+  void OnCloseRequest();
   friend std::span<const TScreenState> ScreenStates();  // the table names the private handlers
-  friend class TAttractMode;  // ends a demo game from any of its screens
   // Writes Config.cfg. The original save points pad the two name variables themselves;
   // the added saves (table changes, the way out) pad copies only.
   void SaveConfig(bool padNameVariables = true);
@@ -181,12 +191,14 @@ class TForm1 {
 
   // Stage flow.
   void NewGame();
+  // From a game, any of its screens and overlays, back to the menus at `state`: the menus'
+  // music, pictures and backdrop.
+  void ReturnToMenus(std::uint8_t state);
   // From the screen the game starts on, a new game at `stage`, with the per-stage tuning the
   // stages before it would have left (--stage).
   void StartAtStage(std::int32_t stage);
   void LoadingScreen(const std::string& dataFile);
   void SetupStage();
-  void QuitToMenu();
   void AskToSendScore();
   void AnswerSendScore();
   void AnswerKeepScore();
@@ -194,6 +206,15 @@ class TForm1 {
   void DrawHud();
 
  private:
+  // The flow's own bookkeeping: the screens an overlay lies over, bottom first, and whether a
+  // screen has been entered yet (before that there is nothing to leave).
+  std::vector<std::uint8_t> StatesBelow;
+  bool FlowStarted = false;
+  void UseTimer(TFrameTimer timer);
+  void LeaveScreen(std::uint8_t state);
+  void Show(const TScreenState& row);
+  // The game's field (play's sprites and islands) goes at the next stage and at the game's end.
+  void ClearPlayField();
   // The screen mode Config.cfg holds. A mode forced for this run (--windowed, headless)
   // leaves it alone until the player chooses one.
   bool StoredFullScreen = true;
@@ -207,7 +228,6 @@ class TForm1 {
   void StageIntroFrame();
   void EnterPlay();
   void PlayFrame();
-  void LeavePlay();
   void EnterStageComplete();
   void StageCompleteFrame();
   void LeaveStageComplete();
@@ -236,14 +256,26 @@ class TForm1 {
   void HiScoreFrame();
   void LeaveHiScoreScreen();
   void DrawHiScores();
-  void EnterDialog(std::uint8_t state);
+  // The one yes/no dialog: a panel picture that asks, and what Yes and No do. Y and N click
+  // its buttons, Esc is No without the click's sound.
+  struct TYesNoDialog {
+    const char* Picture;     // the panel image
+    const char* SpriteName;  // the panel sprite's name
+    std::int32_t Z;
+    bool OverPlay;  // over a standing game: its own lights, the HUD under it, No first in the focus order
+    const char* Under;  // a panel drawn under it (the high scores'), or null
+    // The pointer lives on into the next screen (the way out draws it) and dies with the
+    // screen after.
+    bool PointerStays;
+    std::function<void()> Yes, No;
+  };
+  void OpenDialog(TYesNoDialog dialog);
   void EnterQuitDialog();
   void EnterClearDialog();
   void EnterExitDialog();
   void DialogFrame();
-  void LeaveExitDialog();
-  void LeaveClearDialog();
-  void LeaveQuitDialog();
+  void LeaveDialog();
+  TYesNoDialog Dialog{};
   void EnterPublisher();
   void PublisherFrame();
   void EnterGameOverWidgets();

@@ -162,19 +162,20 @@ void QuitDialog(cairo_t* cr) {
   cairo_fill(cr);
   Divider(cr, 60, 222, 440, Cyan);
   AnswerSlot(cr);
-  AlignedText(cr, "YES quits the game", 40, 316, 13, TextSoft, TAlign::Left, false);
-  AlignedText(cr, "NO or Esc resumes play", 40, 336, 13, TextSoft, TAlign::Left, false);
+  AlignedText(cr, "YES ends this game and", 40, 304, 13, TextSoft, TAlign::Left, false);
+  AlignedText(cr, "returns to the menu", 40, 322, 13, TextSoft, TAlign::Left, false);
+  AlignedText(cr, "NO or Esc resumes play", 40, 340, 13, TextSoft, TAlign::Left, false);
 }
 
 void NameEntry(cairo_t* cr) {
   Panel(cr, 560, 360);
   LampFixtures(cr);
-  Headline(cr, "YOUR SCORE:", 265, 70, 28, Amber);
-  // light plate under the score (drawn dark grey at panel x 265, y 85)
-  RoundRectPath(cr, 100, 80, 330, 46, 10);
+  Headline(cr, "YOUR SCORE:", 280, 70, 28, Amber);
+  // light plate under the score (drawn dark grey centred on panel x 280, y 85)
+  RoundRectPath(cr, 115, 80, 330, 46, 10);
   FillVertical(cr, 80, 126, Rgb(250, 252, 255), Rgb(200, 214, 230), true);
   Stroke(cr, 2, Steel);
-  RoundRectPath(cr, 104, 84, 322, 38, 8);
+  RoundRectPath(cr, 119, 84, 322, 38, 8);
   Stroke(cr, 1, Rgb(255, 255, 255, 0.9));
   Divider(cr, 60, 150, 440, Amber);
   AlignedText(cr, "GAME OVER", 280, 188, 22, Rgb(255, 120, 110), TAlign::Centre, true);

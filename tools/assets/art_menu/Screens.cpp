@@ -246,31 +246,44 @@ TArtImage HelpControls() {
     DrawPanel(cr, 700, 480, "CONTROLS");
     PageMark(cr, 700, 2);
     // Fly: arrow keys or W A S D.
-    DrawKeyCap(cr, 95, 78, 36, 32, "\u2191");
-    DrawKeyCap(cr, 55, 114, 36, 32, "\u2190");
-    DrawKeyCap(cr, 95, 114, 36, 32, "\u2193");
-    DrawKeyCap(cr, 135, 114, 36, 32, "\u2192");
+    DrawKeyCap(cr, 95, 66, 36, 32, "\u2191");
+    DrawKeyCap(cr, 55, 102, 36, 32, "\u2190");
+    DrawKeyCap(cr, 95, 102, 36, 32, "\u2193");
+    DrawKeyCap(cr, 135, 102, 36, 32, "\u2192");
     UseFont(cr, TFace::Label, 13);
-    ShowTextCentered(cr, "OR", 193, 134, TextSoft);
-    DrawKeyCap(cr, 255, 78, 36, 32, "W");
-    DrawKeyCap(cr, 215, 114, 36, 32, "A");
-    DrawKeyCap(cr, 255, 114, 36, 32, "S");
-    DrawKeyCap(cr, 295, 114, 36, 32, "D");
-    DrawKeyCap(cr, 55, 166, 120, 32, "SPACE");
-    DrawKeyCap(cr, 185, 166, 64, 32, "CTRL");
-    DrawKeyCap(cr, 259, 166, 36, 32, "N");
+    ShowTextCentered(cr, "OR", 193, 122, TextSoft);
+    DrawKeyCap(cr, 255, 66, 36, 32, "W");
+    DrawKeyCap(cr, 215, 102, 36, 32, "A");
+    DrawKeyCap(cr, 255, 102, 36, 32, "S");
+    DrawKeyCap(cr, 295, 102, 36, 32, "D");
+    // Each further row's keys stand level with its title and text.
+    DrawKeyCap(cr, 55, 136, 120, 32, "SPACE");
+    DrawKeyCap(cr, 185, 136, 64, 32, "CTRL");
+    DrawKeyCap(cr, 259, 136, 36, 32, "N");
+    DrawKeyCap(cr, 55, 176, 36, 32, "P");
     DrawKeyCap(cr, 55, 216, 56, 32, "ESC");
-    DrawKeyCap(cr, 55, 266, 92, 32, "MOUSE");
+    DrawKeyCap(cr, 55, 256, 56, 32, "F11");
+    UseFont(cr, TFace::Label, 13);
+    ShowTextCentered(cr, "OR", 133, 276, TextSoft);
+    DrawKeyCap(cr, 155, 256, 56, 32, "ALT");
+    DrawKeyCap(cr, 221, 256, 80, 32, "ENTER");
+    DrawKeyCap(cr, 55, 296, 80, 32, "STICK");
+    DrawKeyCap(cr, 145, 296, 36, 32, "A");
+    DrawKeyCap(cr, 191, 296, 80, 32, "START");
+    DrawKeyCap(cr, 55, 336, 92, 32, "MOUSE");
     struct TRow {
       double Y;
       const char* Title;
       const char* Text;
     };
     const TRow rows[] = {
-        {112, "FLY", "Steer the ship in every direction."},
-        {182, "FIRE", "Hold the key to keep shooting."},
+        {100, "FLY", "Steer the ship in every direction."},
+        {152, "FIRE", "Hold the key to keep shooting."},
+        {192, "PAUSE", "P pauses the game and resumes it."},
         {232, "QUIT DIALOG", "Esc again resumes the game."},
-        {282, "MENUS", "Click the buttons; Esc goes back."},
+        {272, "FULL SCREEN", "Switches between window and screen."},
+        {312, "GAMEPAD", "Stick steers, A fires, START pauses."},
+        {352, "MENUS", "Mouse, keys or pad; Esc or B: back."},
     };
     for (const auto& r : rows) {
       UseFont(cr, TFace::Label, 17);
@@ -278,14 +291,13 @@ TArtImage HelpControls() {
       UseFont(cr, TFace::Body, 14);
       ShowText(cr, r.Text, 370, r.Y + 24, Text);
     }
-    DrawDivider(cr, 40, 330, 620, Cyan);
-    SectionTitle(cr, "TIPS", 40, 360, Cyan);
+    DrawDivider(cr, 40, 392, 620, Cyan);
+    SectionTitle(cr, "TIPS", 40, 418, Cyan);
     const char* tips[] = {
         "The ship sinks slowly when you do not steer it.",
-        "Steering near the middle slides the whole battlefield sideways instead of the ship.",
-        "Fire rates: the standard gun fires 6 shots a second, special weapons 10.",
+        "Steering near the middle slides the battlefield sideways instead of the ship.",
     };
-    double y = 388;
+    double y = 442;
     UseFont(cr, TFace::Body, 14);
     for (const char* t : tips) {
       Bullet(cr, 42, y - 5, Amber);
