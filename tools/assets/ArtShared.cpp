@@ -141,7 +141,7 @@ TArtImage SideBeam() {
 TArtImage More() {
   return DrawSingle("more", 1218, 600, [](cairo_t* cr) {
     PaintNebula(cairo_get_target(cr), 1218, 600, 599, 777);
-    DrawStars(cr, 1218, 600, 1500, 0.45, 599, 778);
+    DrawStars(cr, 1218, 600, 1500, 0.45, 599, 778, 0.6);
   }, TRim::Keep);
 }
 
