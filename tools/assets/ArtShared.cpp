@@ -147,7 +147,10 @@ TArtImage More() {
 
 TArtImage Planets() {
   const double radii[8] = {44, 52, 42, 48, 50, 33, 46, 40};
-  return DrawSheet("planets2", 128, 128, 8, 4, [&](cairo_t* cr, int i) { DrawPlanet(cr, i, 64, 64, radii[i]); });
+  TArtImage planets =
+      DrawSheet("planets2", 128, 128, 8, 4, [&](cairo_t* cr, int i) { DrawPlanet(cr, i, 64, 64, radii[i]); });
+  Recede(planets.Picture);  // the grey moon must not read as a meteorite
+  return planets;
 }
 
 }  // namespace
