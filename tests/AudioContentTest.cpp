@@ -91,7 +91,7 @@ TEST(AudioContent, EffectsAreMonoPcmOfDesignedLengthWithHeadroom) {
     ASSERT_TRUE(wav.Valid) << wav.Problem;
     EXPECT_GE(wav.Seconds, c.MinSeconds);
     EXPECT_LE(wav.Seconds, c.MaxSeconds);
-    EXPECT_GT(wav.PeakDb, -14.0) << "too quiet";
+    EXPECT_GT(wav.PeakDb, -17.0) << "too quiet";
     EXPECT_LT(wav.PeakDb, -0.1) << "clipped";
     // Everything but the click (played 20 dB down) leaves room for three effects at once.
     if (std::string(c.File) == "BULLET06.wav") EXPECT_GT(wav.PeakDb, -1.0) << "the click must be mastered hot";

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -61,12 +62,14 @@ class AudioOutTest : public ::testing::Test {
   }
 
   // Runs the game for `frames` with an optional script and reads back the recording.
-  TRecording Record(long frames, const fs::path& script, const std::string& name, bool audio = true) {
+  TRecording Record(long frames, const fs::path& script, const std::string& name, bool audio = true,
+                    const std::string& options = "") {
     const fs::path wav = Work / (name + ".wav"), dump = Work / (name + ".dump");
     std::ostringstream command;
     command << kBinary << " --headless --frames " << frames << " --seed 7 --game-dir " << fs::path(QUENRAX_BINARY_DIR)
             << " --config-dir " << (Work / "config") << " --dump-state " << dump;
     if (!script.empty()) command << " --input " << script;
+    command << options;
     if (audio) command << " --audio-out " << wav;
     command << " 2>" << (Work / "stderr.txt");
     EXPECT_EQ(std::system(command.str().c_str()), 0) << ReadText(Work / "stderr.txt");
@@ -82,8 +85,42 @@ class AudioOutTest : public ::testing::Test {
     return recording;
   }
 
+  // Integrated loudness (EBU R128, LUFS) of a recording, by ffmpeg's ebur128 filter.
+  double Loudness(const std::string& name) {
+    const fs::path report = Work / (name + ".ebur128");
+    const std::string command = "ffmpeg -nostdin -hide_banner -nostats -i " + (Work / (name + ".wav")).string() +
+                                " -af ebur128 -f null - 2>" + report.string();
+    EXPECT_EQ(std::system(command.c_str()), 0) << "ffmpeg failed on " << name;
+    const std::string text = ReadText(report);
+    const auto summary = text.rfind("Integrated loudness:");
+    const auto at = text.find("I:", summary == std::string::npos ? 0 : summary);
+    if (summary == std::string::npos || at == std::string::npos) {
+      ADD_FAILURE() << "no loudness in ffmpeg's report for " << name;
+      return 0.0;
+    }
+    return std::strtod(text.c_str() + at + 2, nullptr);
+  }
+
   fs::path Work;
 };
+
+double Db(double level) { return 20.0 * std::log10(std::max(level, 1e-9)); }
+
+// The loudest stretch of `seconds` in a mono 16-bit effect file, as RMS dBFS.
+double LoudestStretchDb(const fs::path& wav, double seconds) {
+  const std::vector<char> bytes = ReadBytes(wav);
+  std::vector<double> samples;
+  for (std::size_t i = 44; i + 1 < bytes.size(); i += 2)
+    samples.push_back(double(std::int16_t(std::uint8_t(bytes[i]) | (std::uint16_t(std::uint8_t(bytes[i + 1])) << 8))) / 32768.0);
+  const std::size_t window = std::size_t(seconds * kRate);
+  double best = 0.0, sum = 0.0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    sum += samples[i] * samples[i];
+    if (i >= window) sum -= samples[i - window] * samples[i - window];
+    best = std::max(best, sum);
+  }
+  return Db(std::sqrt(best / double(window)));
+}
 
 std::uint32_t Le32(const std::vector<char>& bytes, std::size_t at) {
   std::uint32_t value = 0;
@@ -136,4 +173,36 @@ TEST_F(AudioOutTest, NeedsAHeadlessRunAndAWritableFile) {
   const int unwritable = std::system(
       (kBinary.string() + " --headless --frames 5 --audio-out " + (Work / "no" / "x.wav").string() + " " + base).c_str());
   EXPECT_EQ(WEXITSTATUS(unwritable), 1);
+}
+
+// A long autoplayed game with the music and every effect on: the mix never reaches full scale,
+// play is as loud as the menu, and the warning sounds stand up to the music.
+TEST_F(AudioOutTest, LongPlayNeverClipsAndMatchesTheMenusLoudness) {
+  const TRecording play = Record(48000, {}, "play", true, " --autoplay --stage 1");
+  ASSERT_GT(play.Samples.size(), std::size_t(2 * 390 * kRate));
+  int peak = 0;
+  std::size_t fullScale = 0;
+  for (std::int16_t s : play.Samples) {
+    peak = std::max(peak, std::abs(int(s)));
+    fullScale += s >= 32767 || s <= -32767;
+  }
+  EXPECT_EQ(fullScale, 0u) << "peak " << peak;
+  EXPECT_LT(peak, 32000);
+
+  Record(30 * 120, {}, "menu");
+  SaveSettings(true, false);
+  const TRecording music = Record(60 * 120, {}, "music", true, " --stage 1");
+  const double playLufs = Loudness("play"), menuLufs = Loudness("menu");
+  EXPECT_NEAR(playLufs, menuLufs, 3.0) << "play " << playLufs << " LUFS (its music alone " << Loudness("music")
+                                       << " LUFS), menu " << menuLufs << " LUFS";
+
+  // Level as the game mixes an effect at full volume against the music under play.
+  const double musicDb = Db(music.Level(5.0, 60.0));
+  const fs::path sounds = fs::path(QUENRAX_BINARY_DIR) / "Sounds";
+  for (const char* cue : {"laser.wav", "explosion.wav"})
+    EXPECT_GE(LoudestStretchDb(sounds / cue, 0.1), musicDb - 3.0) << cue << " against music at " << musicDb << " dBFS";
+  // The guns fire all game long: the enemy's shot must stand out over them.
+  const double cueDb = LoudestStretchDb(sounds / "laser.wav", 0.1);
+  for (const char* gun : {"fly_fire.wav", "fire.wav", "laser_s.wav"})
+    EXPECT_LT(LoudestStretchDb(sounds / gun, 0.1), cueDb) << gun << " would mask the enemy's shot";
 }

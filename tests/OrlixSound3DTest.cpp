@@ -26,6 +26,8 @@ using namespace orlix;
 namespace {
 
 constexpr int kDeviceRate = 44100;
+// The master limiter's look-ahead: what sounded just before a stop still leaves in these samples.
+const std::size_t kLimiterTail = std::size_t(2 * TMasterLimiter(kDeviceRate).LookAheadFrames());
 
 class TBytes {
  public:
@@ -201,7 +203,7 @@ TEST_F(OrlixSound3D, VolumeIsThePathsAndPlaysOverlap) {
   tone.Stop();  // every instance at once
   EXPECT_EQ(Sound.AudioPathList[0].VoiceCount(), 0);
   audio = Render(0.05);
-  EXPECT_EQ(MeanAbs(audio, 0, audio.size()), 0.0);
+  EXPECT_EQ(MeanAbs(audio, kLimiterTail, audio.size()), 0.0);
   EXPECT_EQ(Sound.AudioPathList[0].CurrentSound(), nullptr);
 }
 
@@ -341,7 +343,7 @@ TEST_F(OrlixSound3D, ModulePlaysStopsAndResumesWithoutRewind) {
   const double stoppedAt = tune.PositionSeconds();
   EXPECT_GT(stoppedAt, 1.5);
   audio = Render(0.5, &tune);
-  EXPECT_EQ(MeanAbs(audio, 0, audio.size()), 0.0);
+  EXPECT_EQ(MeanAbs(audio, kLimiterTail, audio.size()), 0.0);
   EXPECT_DOUBLE_EQ(tune.PositionSeconds(), stoppedAt);  // the paused worker renders nothing
 
   tune.Play();

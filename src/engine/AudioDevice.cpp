@@ -31,7 +31,7 @@ void TAudioMixer::Mix(float* out, int frames) {
   std::fill(out, out + 2 * frames, 0.0f);
   std::lock_guard<std::mutex> lock(Mutex_);
   for (const auto& source : Sources_) source->MixInto(out, frames, Rate_);
-  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  Limiter_.Process(out, frames);
 }
 
 namespace {

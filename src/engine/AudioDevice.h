@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/MasterLimiter.h"
+
 namespace orlix {
 
 // Something that sounds: an audio path's voices, a module's stream buffer.
@@ -20,7 +22,7 @@ class IAudioSource {
 
 class TAudioMixer {
  public:
-  explicit TAudioMixer(int rate) : Rate_(rate) {}
+  explicit TAudioMixer(int rate) : Rate_(rate), Limiter_(rate) {}
   int Rate() const { return Rate_; }
 
   void Add(std::shared_ptr<IAudioSource> source);
@@ -29,13 +31,14 @@ class TAudioMixer {
   // Held while a block is mixed; take it to change what a source reads.
   std::mutex& Mutex() { return Mutex_; }
 
-  // Clears out, mixes every source into it and clamps to -1..1.
+  // Clears out, mixes every source into it and passes the sum through the master limiter.
   void Mix(float* out, int frames);
 
  private:
   int Rate_;
   std::mutex Mutex_;
   std::vector<std::shared_ptr<IAudioSource>> Sources_;
+  TMasterLimiter Limiter_;
 };
 
 enum class TAudioDeviceChoice {

@@ -141,13 +141,16 @@ TArtImage SideBeam() {
 TArtImage More() {
   return DrawSingle("more", 1218, 600, [](cairo_t* cr) {
     PaintNebula(cairo_get_target(cr), 1218, 600, 599, 777);
-    DrawStars(cr, 1218, 600, 1500, 0.45, 599, 778);
+    DrawStars(cr, 1218, 600, 1500, 0.45, 599, 778, 0.6);
   }, TRim::Keep);
 }
 
 TArtImage Planets() {
   const double radii[8] = {44, 52, 42, 48, 50, 33, 46, 40};
-  return DrawSheet("planets2", 128, 128, 8, 4, [&](cairo_t* cr, int i) { DrawPlanet(cr, i, 64, 64, radii[i]); });
+  TArtImage planets =
+      DrawSheet("planets2", 128, 128, 8, 4, [&](cairo_t* cr, int i) { DrawPlanet(cr, i, 64, 64, radii[i]); });
+  Recede(planets.Picture);  // the grey moon must not read as a meteorite
+  return planets;
 }
 
 }  // namespace

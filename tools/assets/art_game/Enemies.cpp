@@ -1,5 +1,9 @@
 // Enemy fighters (nose down, one colour code per variant), the dodge sensor and enemy bullets.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "art_game/Parts.h"
 #include "kit/Kit.h"
@@ -192,6 +196,59 @@ void HeavyShell(cairo_t* cr, int frame) {
   Stroke(cr, 1, Rgb(255, 240, 250, 0.8));
 }
 
+// How far each solid pixel lies inside its tile's silhouette: 1 on the edge, more inwards.
+std::vector<int> SolidDepth(const orlix::TPixelImage& p, int tileW, int tileH) {
+  std::vector<int> depth(p.Pixels.size(), 0);
+  for (std::size_t i = 0; i < p.Pixels.size(); ++i) depth[i] = p.Pixels[i] != 0 ? 1 << 20 : 0;
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (int y = 0; y < p.Height; ++y)
+      for (int x = 0; x < p.Width; ++x) {
+        int& d = depth[std::size_t(y * p.Width + x)];
+        if (d == 0) continue;
+        int least = 0;
+        const bool onTileEdge = x % tileW == 0 || y % tileH == 0 || x % tileW == tileW - 1 || y % tileH == tileH - 1;
+        if (!onTileEdge) {
+          least = std::min({depth[std::size_t(y * p.Width + x - 1)], depth[std::size_t(y * p.Width + x + 1)],
+                            depth[std::size_t((y - 1) * p.Width + x)], depth[std::size_t((y + 1) * p.Width + x)]});
+        }
+        if (least + 1 < d) d = least + 1, changed = true;
+      }
+  }
+  return depth;
+}
+
+// Bullets must read against stars and nebula at a glance: each solid pixel is repainted by its
+// depth, from a dark saturated rim through the bullet's hue to a white-hot core. Only colours
+// change; the solid set that collisions test stays exactly as drawn.
+void HeatBullet(TArtImage& image, const std::array<TRgba, 4>& ramp) {
+  auto& p = image.Picture;
+  const std::vector<int> depth = SolidDepth(p, image.TileWidth, image.TileHeight);
+  const int cols = p.Width / image.TileWidth;
+  const int tiles = cols * (p.Height / image.TileHeight);
+  std::vector<int> deepest(std::size_t(tiles), 1);
+  auto tileOf = [&](int x, int y) { return std::size_t((y / image.TileHeight) * cols + x / image.TileWidth); };
+  for (int y = 0; y < p.Height; ++y)
+    for (int x = 0; x < p.Width; ++x)
+      deepest[tileOf(x, y)] = std::max(deepest[tileOf(x, y)], depth[std::size_t(y * p.Width + x)]);
+  for (int y = 0; y < p.Height; ++y)
+    for (int x = 0; x < p.Width; ++x) {
+      const int d = depth[std::size_t(y * p.Width + x)];
+      if (d == 0) continue;
+      // The drawing's own bright parts (the dart's body, the shell's turning arc) stay hot, so
+      // shape and animation survive the repaint.
+      const std::uint32_t was = p.Pixels[std::size_t(y * p.Width + x)];
+      const double glow = (0.3 * ((was >> 16) & 0xFF) + 0.59 * ((was >> 8) & 0xFF) + 0.11 * (was & 0xFF)) / 255.0 *
+                          double(was >> 24) / 255.0;
+      const int drawn = glow > 0.85 ? 3 : glow > 0.6 ? 2 : 0;
+      const int step = std::max(drawn, std::min(3, (d - 1) * 4 / deepest[tileOf(x, y)]));
+      const TRgba& c = ramp[std::size_t(step)];
+      const auto channel = [](double v) { return std::uint32_t(std::lround(Clamp01(v) * 255.0)); };
+      const std::uint32_t alpha = step == 0 ? 0xD8 : 0xFF;
+      p.Pixels[std::size_t(y * p.Width + x)] = alpha << 24 | channel(c.R) << 16 | channel(c.G) << 8 | channel(c.B);
+    }
+}
+
 }  // namespace
 
 void AddEnemyImages(std::vector<TArtImage>& out) {
@@ -201,8 +258,11 @@ void AddEnemyImages(std::vector<TArtImage>& out) {
   out.push_back(DrawSheet("enemyship2", 104, 88, 5, 5, Bomber));
   out.push_back(DrawSingle("scanarea", 160, 240, Sensor));
   out.push_back(DrawSingle("enemyshot1", 10, 10, OrangeOrb));
+  HeatBullet(out.back(), {Rgb(150, 24, 0), Rgb(255, 96, 0), Rgb(255, 214, 90), Rgb(255, 255, 240)});
   out.push_back(DrawSingle("enemyshot2", 12, 12, BlueDart));
+  HeatBullet(out.back(), {Rgb(10, 30, 170), Rgb(30, 130, 255), Rgb(170, 225, 255), Rgb(250, 255, 255)});
   out.push_back(DrawSheet("enemyshot3", 20, 20, 2, 2, HeavyShell));
+  HeatBullet(out.back(), {Rgb(130, 0, 80), Rgb(255, 30, 150), Rgb(255, 170, 225), Rgb(255, 250, 255)});
 }
 
 }  // namespace assets::artgame

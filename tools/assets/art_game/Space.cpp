@@ -120,7 +120,10 @@ void NearMist(cairo_t* cr) {
     const double streak = FractalNoise(TLattice::GameArt, nx * 0.5, ny * 2, 502, 3, 0, 10);
     // The game places the first tile 70 px left of the others: fade out towards the tile's
     // top and bottom so the join never shows.
-    const double edge = SmoothStep(0, 90, y) * SmoothStep(0, 90, Period - y);
+    // Sideways the first tile's right edge can come on screen: fade out there too (and on the
+    // left, for symmetry), so no tile edge is ever a line.
+    const double edge = SmoothStep(0, 90, y) * SmoothStep(0, 90, Period - y) * SmoothStep(0, 160, x) *
+                        SmoothStep(0, 160, W - 1 - x);
     const double m = SmoothStep(0.56, 0.82, d * 0.8 + streak * 0.3) * edge;
     if (m <= 0) return {0, 0, 0, 0};
     TRgba c = Mix(Rgb(110, 150, 200), Rgb(220, 235, 255), SmoothStep(0.6, 0.85, d));
@@ -129,7 +132,7 @@ void NearMist(cairo_t* cr) {
   });
   TGameArtLcg rng(503);
   for (int i = 0; i < 140; ++i) {  // dust motes, repeated across the wrap
-    const double x = rng.Range(4, W - 4), y = rng.Range(0, Period), r = rng.Range(0.6, 1.8);
+    const double x = rng.Range(170, W - 170), y = rng.Range(0, Period), r = rng.Range(0.6, 1.8);
     const double a = rng.Range(0.25, 0.8);
     for (double dy : {-double(Period), 0.0, double(Period)}) RadialGlow(cr, x, y + dy, r * 2, Rgb(230, 240, 255, a));
   }
@@ -218,10 +221,11 @@ void WarpPortal(cairo_t* cr) {
   });
 }
 
-// Small glowing fish, head up; the tail beats once per cycle.
+// Small fish, head up; the tail beats once per cycle. Dusky lilac grey: no enemy, bullet or
+// prize is unsaturated, so they never read as something to shoot or dodge.
 void Fish(cairo_t* cr, int frame) {
   const double beat = std::sin(frame * 2 * Pi / 6);
-  RadialGlow(cr, 10, 12, 9, Rgb(80, 255, 220, 0.35));
+  RadialGlow(cr, 10, 12, 9, Rgb(170, 160, 190, 0.25));
   cairo_save(cr);  // tail
   cairo_translate(cr, 10, 21);
   cairo_rotate(cr, beat * 0.35);
@@ -231,7 +235,7 @@ void Fish(cairo_t* cr, int frame) {
   cairo_line_to(cr, 5, 10);
   cairo_curve_to(cr, 6, 7, 3, 4, 0, 0);
   cairo_close_path(cr);
-  FillVertical(cr, 0, 10, Rgb(60, 200, 200), Rgb(140, 255, 230, 0.6));
+  FillVertical(cr, 0, 10, Rgb(120, 112, 140), Rgb(175, 165, 195, 0.6));
   cairo_restore(cr);
   cairo_save(cr);  // body, bending a little against the tail
   cairo_translate(cr, 10, 14);
@@ -240,9 +244,9 @@ void Fish(cairo_t* cr, int frame) {
   cairo_curve_to(cr, 5.5, -9, 5.5, 4, 0, 9);
   cairo_curve_to(cr, -5.5, 4, -5.5, -9, 0, -12);
   cairo_close_path(cr);
-  FillHorizontal(cr, -5, 5, Rgb(40, 150, 170), Rgb(20, 80, 110), true);
-  Stroke(cr, 0.8, Rgb(150, 255, 235, 0.8));
-  for (int k = 0; k < 3; ++k) RadialGlow(cr, 0, -3 + k * 4, 1.4, Rgb(200, 255, 240, 0.9));  // light spots
+  FillHorizontal(cr, -5, 5, Rgb(118, 108, 136), Rgb(62, 56, 78), true);
+  Stroke(cr, 0.8, Rgb(190, 180, 205, 0.8));
+  for (int k = 0; k < 3; ++k) RadialGlow(cr, 0, -3 + k * 4, 1.4, Rgb(215, 205, 225, 0.8));  // light spots
   RadialGlow(cr, -2.2, -8, 1.2, Rgb(255, 255, 255));  // eyes
   RadialGlow(cr, 2.2, -8, 1.2, Rgb(255, 255, 255));
   cairo_restore(cr);
@@ -264,6 +268,7 @@ void AddSpaceImages(std::vector<TArtImage>& out) {
   out.push_back(DrawSheet("iceshleif", 40, 112, 16, 16, [](cairo_t* cr, int i) { Tail(cr, 40, 112, i, false); }));
   out.push_back(DrawSingle("more2", 1310, 600, NearMist, TRim::Keep));
   out.push_back(DrawSheet("planets1", 256, 256, 4, 2, Planet));
+  Recede(out.back().Picture);
   out.push_back(DrawSingle("hyper", 300, 300, WarpPortal));
   out.push_back(DrawSheet("fish", 20, 32, 6, 6, Fish));
   out.push_back(DrawSingle("lastwall", 2048, 64, Wall, TRim::Keep));

@@ -79,7 +79,7 @@ void DrawFlareStar(cairo_t* cr, double x, double y, double size, TRgba c) {
   cairo_fill(cr);
 }
 
-void DrawStars(cairo_t* cr, int w, int h, int count, double centreBias, int periodY, std::uint64_t seed) {
+void DrawStars(cairo_t* cr, int w, int h, int count, double centreBias, int periodY, std::uint64_t seed, double faint) {
   TMenuArtXorshift rng(seed);
   const TRgba tints[4] = {Rgb(0xffffff), Rgb(0xbfdcff), Rgb(0xfff1d0), Rgb(0xd0c8ff)};
   for (int i = 0; i < count; ++i) {
@@ -90,7 +90,7 @@ void DrawStars(cairo_t* cr, int w, int h, int count, double centreBias, int peri
     const double r = m < 0.8 ? rng.Range(0.35, 0.8) : m < 0.97 ? rng.Range(0.8, 1.4) : rng.Range(1.4, 2.0);
     const double alpha = rng.Range(0.35, 1.0);
     const TRgba c = tints[rng.Below(4)];
-    const bool flare = rng.Unit() < 0.012;
+    const bool flare = rng.Unit() < 0.012 && faint >= 1.0;
     for (int k = -1; k <= 1; ++k) {
       if (k != 0 && periodY <= 0) continue;
       const double yy = y + k * periodY;
@@ -98,9 +98,9 @@ void DrawStars(cairo_t* cr, int w, int h, int count, double centreBias, int peri
       if (flare) {
         DrawFlareStar(cr, x, yy, r * 1.3, c);
       } else {
-        if (r > 1.0) RadialSpot(cr, x, yy, r * 3.2, c, alpha * 0.3);
-        SetColor(cr, c, alpha);
-        cairo_arc(cr, x, yy, r, 0, 2 * M_PI);
+        if (r > 1.0 && faint >= 1.0) RadialSpot(cr, x, yy, r * 3.2, c, alpha * 0.3);
+        SetColor(cr, c, alpha * faint);
+        cairo_arc(cr, x, yy, r * faint, 0, 2 * M_PI);
         cairo_fill(cr);
       }
     }

@@ -1,6 +1,8 @@
 // Each effect is built from a few layers (tones with pitch sweeps, filtered noise, resonant pings),
 // then saturated, reverberated and normalised. Peaks leave room for three effects in one frame; the
-// click is mastered hot because the game plays it 20 dB down.
+// click is mastered hot because the game plays it 20 dB down. The player's guns fire all game
+// long, so they sit well under the music; the sounds that warn (an enemy shot, a hit) sit at
+// the music's level so the guns never mask them.
 #include "audio/SoundEffects.h"
 
 #include <algorithm>
@@ -95,7 +97,7 @@ TBuffer Shot() {
     const double air = hiss.Process(noise.White(), 5000, 0.7, R).High * Decay(t, 0.006) * 0.5;
     return body + air;
   });
-  return Finish(out, -10.0, 0.03);
+  return Finish(out, -16.0, 0.03);
 }
 
 TBuffer PlasmaShot() {
@@ -109,7 +111,7 @@ TBuffer PlasmaShot() {
     return (tone * 0.9 + whump * 1.2) * AttackDecay(t, 0.004, 0.08);
   });
   Saturate(out, 1.8);
-  return Finish(out, -7.0, 0.04);
+  return Finish(out, -15.0, 0.04);
 }
 
 TBuffer LaserZap() {
@@ -121,7 +123,7 @@ TBuffer LaserZap() {
     const double s = std::sin(2 * kPi * phase) + 0.35 * SquareBlep(phase, inc, 0.3);
     return s * AttackDecay(t, 0.001, 0.035);
   });
-  return Finish(out, -9.0, 0.02);
+  return Finish(out, -15.0, 0.02);
 }
 
 TBuffer EnemyLaser() {
@@ -134,7 +136,7 @@ TBuffer EnemyLaser() {
     const double s = filter.Process(SawBlep(phase, inc), 2500, 2.0, R).Low;
     return s * AttackDecay(t, 0.003, 0.06);
   });
-  return Finish(out, -11.0, 0.03);
+  return Finish(out, -6.0, 0.03);
 }
 
 TBuffer BigExplosion() {
@@ -159,7 +161,7 @@ TBuffer SmallExplosion() {
     return pop * 1.5 + thump * 0.7;
   });
   MixInto(out, Crackle(506, 0.28, 0.01, 0.06, 3000), 0, 0.4);
-  return Finish(out, -12.0, 0.06);
+  return Finish(out, -5.0, 0.06);
 }
 
 TBuffer DebrisCrunch() {
@@ -200,7 +202,7 @@ TBuffer StationExplosion() {
   out = Reverb(out, R, 0.8, 0.4, 0.35, 0.0);
   Truncate(out, 2.2);
   Saturate(out, 1.3);
-  return Finish(out, -3.0, 0.4);
+  return Finish(out, -5.0, 0.4);
 }
 
 // A bell: one FM pair whose brightness fades faster than its level.

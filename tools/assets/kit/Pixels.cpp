@@ -81,4 +81,22 @@ orlix::TPixelImage ToStraight(cairo_surface_t* surface) {
   return img;
 }
 
+void Recede(orlix::TPixelImage& image) {
+  for (std::uint32_t& p : image.Pixels) {
+    if ((p >> 24) == 0) continue;
+    const double r = ((p >> 16) & 0xFF) / 255.0, g = ((p >> 8) & 0xFF) / 255.0, b = (p & 0xFF) / 255.0;
+    const double grey = 0.3 * r + 0.59 * g + 0.11 * b;
+    const double cool[3] = {grey * 0.8, grey * 0.92, grey * 1.2};
+    const double in[3] = {r, g, b};
+    std::uint32_t out = p & 0xFF000000u;
+    for (int k = 0; k < 3; ++k) {
+      const double half = in[k] + (cool[k] - in[k]) * 0.5;      // half the colour gone
+      const double flat = 0.3 + (half - 0.3) * 0.65;            // contrast down about a dark middle
+      const double v = std::clamp(flat * 0.7, 0.0, 1.0);        // and darker overall
+      out |= std::uint32_t(std::lround(v * 255.0)) << (16 - 8 * k);
+    }
+    p = out;
+  }
+}
+
 }  // namespace assets::kit

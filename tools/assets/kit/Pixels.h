@@ -18,6 +18,9 @@ void PaintField(cairo_t* cr, int w, int h, const TPixelFunc& shade);
 // px, py count from the rectangle's corner. Each channel is weighted by alpha, then clamped.
 void PaintPixels(cairo_surface_t* surface, int x, int y, int w, int h, const TPixelFunc& shade);
 
+// Pushes scenery back behind play: darker, flatter and cooler (towards a blue grey), alpha kept.
+void Recede(orlix::TPixelImage& image);
+
 // Premultiplied Cairo pixels to straight ARGB; every alpha-0 pixel becomes 0x00000000.
 orlix::TPixelImage ToStraight(cairo_surface_t* surface);
 
