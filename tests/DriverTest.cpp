@@ -119,3 +119,22 @@ TEST(InputScript, UnknownStateNameIsAnErrorNamingLineAndName) {
   EXPECT_NE(error.find("line 3"), std::string::npos) << error;
   EXPECT_NE(error.find("\"main_meny\""), std::string::npos) << error;
 }
+
+TEST(InputScript, KeysByNameOrNumber) {
+  const std::pair<const char*, int> cases[] = {
+      {"enter", 13}, {"esc", 27},  {"space", 32},  {"left", 37}, {"up", 38},  {"right", 39},
+      {"down", 40},  {"a", 'A'},   {"z", 'Z'},     {"f1", 112},  {"f11", 122}, {"f12", 123},
+      {"backspace", 8}, {"ctrl", 17}, {"alt", 18}, {"40", 40},   {"255", 255}, {"0", 0},
+  };
+  for (const auto& [name, key] : cases) {
+    std::vector<TScriptLine> lines;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript(std::string("10 key press ") + name + "\n", lines, error)) << name << ": " << error;
+    EXPECT_EQ(lines[0].Key, key) << name;
+  }
+  for (const char* bad : {"Enter", "f0", "f13", "f01", "aa", "-1", "256", "return"}) {
+    std::vector<TScriptLine> lines;
+    std::string error;
+    EXPECT_FALSE(ParseInputScript(std::string("10 key down ") + bad + "\n", lines, error)) << bad;
+  }
+}

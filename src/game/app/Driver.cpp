@@ -1,10 +1,13 @@
 #include "game/app/Driver.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "engine/OrlixApplication.h"
 #include "engine/OrlixSprite.h"
@@ -18,125 +21,146 @@ namespace quenrax {
 
 namespace {
 
-bool ParseInt(const std::string& word, std::int64_t& value) {
-  if (word.empty()) return false;
-  std::size_t used = 0;
-  try {
-    value = std::stoll(word, &used, 10);
-  } catch (...) {
-    return false;
+// The words of one line, split at blanks, read from left to right without copying the line.
+class TWords {
+ public:
+  explicit TWords(std::string_view line) : Rest_(line) {}
+  // The next word; empty at the end of the line.
+  std::string_view Next() {
+    const auto start = Rest_.find_first_not_of(kBlanks);
+    if (start == std::string_view::npos) {
+      Rest_ = {};
+      return {};
+    }
+    Rest_.remove_prefix(start);
+    const auto end = std::min(Rest_.find_first_of(kBlanks), Rest_.size());
+    const std::string_view word = Rest_.substr(0, end);
+    Rest_.remove_prefix(end);
+    return word;
   }
-  return used == word.size();
+  bool AtEnd() { return Next().empty(); }
+  std::string_view Rest() const { return Rest_; }
+
+ private:
+  static constexpr std::string_view kBlanks = " \t\r\v\f";
+  std::string_view Rest_;
+};
+
+bool ParseInt(std::string_view word, std::int64_t& value) {
+  if (!word.empty() && word[0] == '+') word.remove_prefix(1);
+  if (word.empty() || word[0] == '+') return false;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 10);
+  return error == std::errc() && end == word.data() + word.size();
 }
 
-bool ParseButton(const std::string& word, platform::TMouseButton& button) {
+bool ParseInt(std::string_view word, std::int64_t low, std::int64_t high, int& value) {
+  std::int64_t number = 0;
+  if (!ParseInt(word, number) || number < low || number > high) return false;
+  value = int(number);
+  return true;
+}
+
+bool ParseButton(std::string_view word, platform::TMouseButton& button) {
   if (word == "left") button = platform::TMouseButton::Left;
   else if (word == "right") button = platform::TMouseButton::Right;
   else return false;
   return true;
 }
 
+// A key by its number (0-255) or its name ("enter", "left", "a", "f11").
+bool ParseKey(std::string_view word, int& key) {
+  return ParseInt(word, 0, 255, key) || platform::VirtualKeyFromName(std::string(word), key);
+}
+
 // "button down|up|press NAME" or "axis NAME VALUE", after "pad".
-bool ParsePad(std::istringstream& in, TScriptLine& line) {
-  std::string control, verb, name, extra;
-  in >> control;
+bool ParsePad(TWords& words, TScriptLine& line) {
+  const std::string_view control = words.Next();
   if (control == "button") {
-    in >> verb >> name;
+    const std::string_view verb = words.Next();
     platform::TPadButton button;
-    if (!platform::PadButtonFromName(name, button)) return false;
-    line.Pad = int(button);
+    if (!platform::PadButtonFromName(std::string(words.Next()), button)) return false;
+    line.Pad = std::uint8_t(button);
     if (verb == "down") line.Type = TScriptLine::Kind::PadButtonDown;
     else if (verb == "up") line.Type = TScriptLine::Kind::PadButtonUp;
     else if (verb == "press") line.Type = TScriptLine::Kind::PadButtonPress;
     else return false;
-    return !(in >> extra);
+    return words.AtEnd();
   }
   if (control == "axis") {
-    std::string word;
-    in >> name >> word;
     platform::TPadAxis axis;
-    std::int64_t value = 0;
-    if (!platform::PadAxisFromName(name, axis) || !ParseInt(word, value) || value < -32768 || value > 32767)
+    if (!platform::PadAxisFromName(std::string(words.Next()), axis) || !ParseInt(words.Next(), -32768, 32767, line.Value))
       return false;
     line.Type = TScriptLine::Kind::PadAxis;
-    line.Pad = int(axis);
-    line.Value = int(value);
-    return !(in >> extra);
+    line.Pad = std::uint8_t(axis);
+    return words.AtEnd();
   }
   return false;
 }
 
+bool ParseKeyLine(TWords& words, TScriptLine& line) {
+  const std::string_view verb = words.Next();
+  if (verb == "down") line.Type = TScriptLine::Kind::KeyDown;
+  else if (verb == "up") line.Type = TScriptLine::Kind::KeyUp;
+  else if (verb == "press") line.Type = TScriptLine::Kind::KeyPress;
+  else if (verb == "repeat") line.Type = TScriptLine::Kind::KeyRepeat;
+  else return false;
+  int key = 0;
+  if (!ParseKey(words.Next(), key)) return false;
+  line.Key = std::uint8_t(key);
+  return words.AtEnd();
+}
+
+bool ParseMouse(TWords& words, TScriptLine& line) {
+  const std::string_view verb = words.Next();
+  if (verb == "move") line.Type = TScriptLine::Kind::MouseMove;
+  else if (verb == "down") line.Type = TScriptLine::Kind::MouseDown;
+  else if (verb == "up") line.Type = TScriptLine::Kind::MouseUp;
+  else if (verb == "double") line.Type = TScriptLine::Kind::MouseDoubleClick;
+  else return false;
+  if (line.Type != TScriptLine::Kind::MouseMove && !ParseButton(words.Next(), line.Button)) return false;
+  const int limit = std::numeric_limits<int>::max();
+  return ParseInt(words.Next(), -limit, limit, line.X) && ParseInt(words.Next(), -limit, limit, line.Y) &&
+         words.AtEnd();
+}
+
 // Parses the part of a line after its frame.
-bool ParseAction(std::istringstream& in, const std::string& rest, TScriptLine& line) {
-  std::string what, verb;
-  in >> what;
-  std::int64_t a = 0, b = 0, c = 0;
-  std::string w1, w2, w3;
-  if (what == "pad") return ParsePad(in, line);
-  if (what == "key") {
-    in >> verb >> w1;
-    if (!ParseInt(w1, a) || a < 0 || a > 255) return false;
-    line.Key = int(a);
-    if (verb == "down") line.Type = TScriptLine::Kind::KeyDown;
-    else if (verb == "up") line.Type = TScriptLine::Kind::KeyUp;
-    else if (verb == "press") line.Type = TScriptLine::Kind::KeyPress;
-    else if (verb == "repeat") line.Type = TScriptLine::Kind::KeyRepeat;
-    else return false;
-    return !(in >> w3);
-  }
-  if (what == "mouse") {
-    in >> verb;
-    if (verb == "move") {
-      line.Type = TScriptLine::Kind::MouseMove;
-    } else if (verb == "down" || verb == "up" || verb == "double") {
-      line.Type = verb == "down" ? TScriptLine::Kind::MouseDown
-                  : verb == "up" ? TScriptLine::Kind::MouseUp
-                                 : TScriptLine::Kind::MouseDoubleClick;
-      in >> w1;
-      if (!ParseButton(w1, line.Button)) return false;
-    } else {
-      return false;
-    }
-    in >> w2 >> w3;
-    if (!ParseInt(w2, b) || !ParseInt(w3, c)) return false;
-    line.X = int(b);
-    line.Y = int(c);
-    std::string extra;
-    return !(in >> extra);
-  }
+bool ParseAction(TWords& words, TScriptLine& line) {
+  const std::string_view what = words.Next();
+  if (what == "pad") return ParsePad(words, line);
+  if (what == "key") return ParseKeyLine(words, line);
+  if (what == "mouse") return ParseMouse(words, line);
   if (what == "focus") {
-    in >> verb;
+    const std::string_view verb = words.Next();
     if (verb == "out") line.Type = TScriptLine::Kind::FocusOut;
     else if (verb == "in") line.Type = TScriptLine::Kind::FocusIn;
     else return false;
-    std::string extra;
-    return !(in >> extra);
+    return words.AtEnd();
   }
   if (what == "stop" || what == "close") {
     line.Type = what == "stop" ? TScriptLine::Kind::Stop : TScriptLine::Kind::Close;
-    std::string extra;
-    return !(in >> extra);
+    return words.AtEnd();
   }
   if (what == "text") {
+    // The text is the rest of the line after one space, blanks and all.
+    std::string_view text = words.Rest();
+    if (!text.empty() && text[0] == ' ') text.remove_prefix(1);
     line.Type = TScriptLine::Kind::Text;
-    const auto at = rest.find("text");
-    line.Text = rest.substr(at + 4);
-    if (!line.Text.empty() && line.Text[0] == ' ') line.Text.erase(0, 1);
+    line.Text = text;
     return !line.Text.empty();
   }
   return false;
 }
 
 // A state by its name or its number; `why` tells of an unknown name.
-bool ParseState(const std::string& word, int& state, std::string& why) {
+bool ParseState(std::string_view word, int& state, std::string& why) {
   std::int64_t number = 0;
   if (ParseInt(word, number)) {
     state = int(number);
     return number >= 0 && number <= 255;
   }
-  const TScreenState* row = FindScreenState(word);
+  const TScreenState* row = FindScreenState(std::string(word));
   if (!row) {
-    if (!word.empty()) why = "no screen state is named \"" + word + "\"";
+    if (!word.empty()) why = "no screen state is named \"" + std::string(word) + "\"";
     return false;
   }
   state = row->State;
@@ -144,92 +168,94 @@ bool ParseState(const std::string& word, int& state, std::string& why) {
 }
 
 // A frame number: digits, at most kMaxScriptFrame; `why` names a number too large.
-bool ParseFrame(const std::string& word, std::int64_t& frame, std::string& why) {
-  if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return false;
+bool ParseFrame(std::string_view word, std::int64_t& frame, std::string& why) {
+  if (word.empty() || word.find_first_not_of("0123456789") != std::string_view::npos) return false;
   if (word.size() > 13 || !ParseInt(word, frame) || frame > kMaxScriptFrame) {
-    why = "frame " + word + " is past the last frame a script may name (" + std::to_string(kMaxScriptFrame) + ")";
+    why = "frame " + std::string(word) + " is past the last frame a script may name (" +
+          std::to_string(kMaxScriptFrame) + ")";
     return false;
   }
   return true;
 }
 
+// "wait state NAME [timeout N]", after "wait".
+bool ParseWait(TWords& words, TScriptLine& line, std::string& why) {
+  int state = 0;
+  if (words.Next() != "state" || !ParseState(words.Next(), state, why)) return false;
+  line.Type = TScriptLine::Kind::WaitState;
+  line.State = std::uint8_t(state);
+  const std::string_view timeout = words.Next();
+  if (!timeout.empty() && (timeout != "timeout" || !ParseFrame(words.Next(), line.Timeout, why))) return false;
+  return words.AtEnd();
+}
+
 // False on a line it cannot read; `why` then says what is wrong when that is more than the
 // line's form.
-bool ParseLine(const std::string& raw, TScriptLine& line, std::string& why) {
-  std::istringstream in(raw);
-  std::string first;
-  in >> first;
-  if (first == "wait") {
-    std::string s, n, t, f;
-    in >> s >> n;
-    if (s != "state" || !ParseState(n, line.State, why)) return false;
-    line.Type = TScriptLine::Kind::WaitState;
-    if (in >> t) {
-      if (t != "timeout" || !(in >> f) || !ParseFrame(f, line.Timeout, why)) return false;
-    }
-    std::string extra;
-    return !(in >> extra);
-  }
+bool ParseLine(std::string_view raw, TScriptLine& line, std::string& why) {
+  TWords words(raw);
+  const std::string_view first = words.Next();
+  if (first == "wait") return ParseWait(words, line, why);
   line.Relative = !first.empty() && first[0] == '+';
   if (!ParseFrame(line.Relative ? first.substr(1) : first, line.Frame, why)) return false;
-  return ParseAction(in, raw.substr(raw.find(first) + first.size()), line);
+  return ParseAction(words, line);
+}
+
+bool ParseHex(std::string_view word, std::size_t digits, std::uint64_t& value) {
+  if (word.size() != digits) return false;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
+  return error == std::errc() && end == word.data() + word.size() &&
+         word.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 // "seed N": the random seed the recorded game started from.
-bool ParseSeed(std::istringstream& in, TInputScript& script) {
-  std::string word, extra;
+bool ParseSeed(TWords& words, TInputScript& script) {
   std::int64_t seed = 0;
-  in >> word;
-  if (!ParseInt(word, seed) || seed < 0 || seed > 0xFFFFFFFFll || (in >> extra)) return false;
+  if (!ParseInt(words.Next(), seed) || seed < 0 || seed > 0xFFFFFFFFll || !words.AtEnd()) return false;
   script.HasSeed = true;
   script.Seed = std::uint32_t(seed);
   return true;
 }
 
 // "config HEX": the bytes of Config.cfg; "config" alone for a game that had none.
-bool ParseConfig(std::istringstream& in, TInputScript& script) {
-  std::string hex, extra;
-  in >> hex;
-  if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdef") != std::string::npos || (in >> extra))
-    return false;
+bool ParseConfig(TWords& words, TInputScript& script) {
+  const std::string_view hex = words.Next();
+  if (hex.size() % 2 != 0 || !words.AtEnd()) return false;
+  std::string bytes;
+  bytes.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    std::uint64_t byte = 0;
+    if (!ParseHex(hex.substr(i, 2), 2, byte)) return false;
+    bytes += char(byte);
+  }
   script.HasConfig = true;
-  script.Config.clear();
-  for (std::size_t i = 0; i < hex.size(); i += 2) script.Config += char(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return true;
-}
-
-bool ParseHex(const std::string& word, std::size_t digits, std::uint64_t& value) {
-  if (word.size() != digits || word.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
-  value = std::stoull(word, nullptr, 16);
+  script.Config = std::move(bytes);
   return true;
 }
 
 // "check FRAME HASH GROUP=H ..." (16 and 8 hex digits).
-bool ParseCheck(std::istringstream& in, TStateCheck& check, std::string& why) {
-  std::string frame, hash, group;
-  in >> frame >> hash;
-  if (!ParseFrame(frame, check.Frame, why) || !ParseHex(hash, 16, check.Hash)) return false;
-  while (in >> group) {
+bool ParseCheck(TWords& words, TStateCheck& check, std::string& why) {
+  if (!ParseFrame(words.Next(), check.Frame, why) || !ParseHex(words.Next(), 16, check.Hash)) return false;
+  for (std::string_view group = words.Next(); !group.empty(); group = words.Next()) {
     const auto equals = group.find('=');
     std::uint64_t value = 0;
-    if (equals == std::string::npos || equals == 0 || !ParseHex(group.substr(equals + 1), 8, value)) return false;
-    check.Groups.push_back({group.substr(0, equals), std::uint32_t(value)});
+    if (equals == std::string_view::npos || equals == 0 || !ParseHex(group.substr(equals + 1), 8, value))
+      return false;
+    check.Groups.push_back({std::string(group.substr(0, equals)), std::uint32_t(value)});
   }
   return true;
 }
 
 // Header and check lines of a recording; false when the line is none of them.
-bool ParseRecordingLine(const std::string& raw, TInputScript& script, bool& ok, std::string& why) {
-  std::istringstream in(raw);
-  std::string first;
-  in >> first;
-  if (first == "seed") ok = ParseSeed(in, script);
-  else if (first == "config") ok = ParseConfig(in, script);
+bool ParseRecordingLine(std::string_view raw, TInputScript& script, bool& ok, std::string& why) {
+  TWords words(raw);
+  const std::string_view first = words.Next();
+  if (first == "seed") ok = ParseSeed(words, script);
+  else if (first == "config") ok = ParseConfig(words, script);
   else if (first == "check") {
     TStateCheck check;
-    ok = ParseCheck(in, check, why);
+    ok = ParseCheck(words, check, why);
     script.LastFrame = std::max(script.LastFrame, check.Frame);
-    script.Checks.push_back(check);
+    script.Checks.push_back(std::move(check));
   } else return false;
   return true;
 }
@@ -260,31 +286,42 @@ struct TFrameTally {
   }
 };
 
+std::string Printable(std::string_view raw) {
+  std::string text(raw.substr(0, 200));
+  for (char& c : text)
+    if (std::uint8_t(c) < 0x20 || c == 0x7f) c = '?';
+  return text;
+}
+
 }  // namespace
 
 bool ParseInputScript(const std::string& text, TInputScript& script, std::string& error) {
-  std::istringstream in(text);
-  std::string raw;
-  int number = 0;
+  // Sized once: a long script takes the memory of its lines and no more.
+  script.Lines.reserve(script.Lines.size() + std::size_t(std::count(text.begin(), text.end(), '\n')) + 1);
   TFrameTally tally;
-  while (std::getline(in, raw)) {
+  int number = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view raw(text.data() + at, end - at);
+    at = end + 1;
     ++number;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
     const auto start = raw.find_first_not_of(" \t");
-    if (start == std::string::npos || raw[start] == '#') continue;
+    if (start == std::string_view::npos || raw[start] == '#') continue;
+    raw.remove_prefix(start);
     TScriptLine line;
     line.LineNumber = number;
     std::string why;
     bool ok = true;
-    if (ParseRecordingLine(raw.substr(start), script, ok, why)) {
+    if (ParseRecordingLine(raw, script, ok, why)) {
       if (!script.Checks.empty()) script.Checks.back().LineNumber = number;
     } else {
-      ok = ParseLine(raw.substr(start), line, why) && tally.Add(line, script.LastFrame, why);
-      if (ok) script.Lines.push_back(line);
+      ok = ParseLine(raw, line, why) && tally.Add(line, script.LastFrame, why);
+      if (ok) script.Lines.push_back(std::move(line));
     }
     if (!ok) {
       error = "input script line " + std::to_string(number) + ": ";
-      error += why.empty() ? "cannot read \"" + raw + "\"" : why + " in \"" + raw + "\"";
+      error += why.empty() ? "cannot read \"" + Printable(raw) + "\"" : why + " in \"" + Printable(raw) + "\"";
       return false;
     }
   }
@@ -463,39 +500,6 @@ int AfterFrame(TForm1& form, const TDriverOptions& options) {
 
 }  // namespace
 
-int RunHeadless(TForm1& form, platform::THeadlessWindow& window, platform::TVirtualClock& clock,
-                const TDriverOptions& options) {
-  orlix::TApplication& app = orlix::Application();
-  TScriptRunner runner(options.Script, [&window](const platform::TEvent& event) { window.Push(event); });
-  TEventTap tap(form, options);
-  const std::int64_t frameTicks = platform::TVirtualClock::kFrequency / 120;
-  bool firstDump = true;
-  int code = kExitOk;
-  while (form.FrameCounter < options.Frames && !app.Terminated) {
-    const std::int64_t frame = form.FrameCounter;
-    if (!runner.Feed(frame)) return kExitWaitTimeout;
-    if (runner.Stopped()) break;
-    app.ProcessMessages();
-    if (app.Terminated) break;
-    if (!app.OnIdle) {
-      // No timer runs: time passes, the frame is empty.
-      clock.Advance(frameTicks);
-      ++form.FrameCounter;
-    }
-    while (form.FrameCounter == frame && app.OnIdle && !app.Terminated) app.Idle();
-    if ((code = AfterFrame(form, options)) != kExitOk) break;
-    if (options.DumpEvery > 0 && form.FrameCounter % options.DumpEvery == 0 && !options.DumpPath.empty()) {
-      if (!WriteDump(options.DumpPath, (firstDump ? "" : "\n") + DumpState(form), !firstDump)) return kExitError;
-      firstDump = false;
-    }
-  }
-  if (options.AtEnd && code == kExitOk) code = options.AtEnd(form.FrameCounter);
-  else if (options.AtEnd) options.AtEnd(form.FrameCounter);
-  if (options.DumpEvery <= 0 && !options.DumpPath.empty() && !WriteDump(options.DumpPath, DumpState(form), false))
-    return kExitError;
-  return code;
-}
-
 bool TReplayWindow::Stops(platform::TEvent& event) {
   using Kind = platform::TEvent::Kind;
   const bool stop = (event.Type == Kind::KeyDown && event.Key == platform::VK_ESCAPE) || event.Type == Kind::CloseQuery ||
@@ -527,29 +531,45 @@ bool TReplayWindow::WaitEvent(platform::TEvent& event, int timeoutMs) {
   return Real_.WaitEvent(event, timeoutMs) && Stops(event);
 }
 
-int RunWindowedLoop(TForm1& form, TReplayWindow* replay, const TDriverOptions& options) {
+int RunGameLoop(TForm1& form, const TGameLoop& loop, const TDriverOptions& options) {
   orlix::TApplication& app = orlix::Application();
-  TScriptRunner runner(options.Script, [replay](const platform::TEvent& event) {
-    if (replay) replay->Push(event);
-  });
+  TScriptRunner runner(options.Script, loop.Push);
   TEventTap tap(form, options);
+  const bool limited = loop.VirtualClock || options.Frames > 0;
+  bool firstDump = true;
   int code = kExitOk;
   while (!app.Terminated) {
     const std::int64_t frame = form.FrameCounter;
-    if (replay) {
+    if (limited && frame >= options.Frames) break;
+    if (loop.Push) {
       if (!runner.Feed(frame)) {
         code = kExitWaitTimeout;
         break;
       }
-      if (runner.Stopped() || (options.Frames > 0 && frame >= options.Frames)) break;
+      if (runner.Stopped()) break;
     }
     app.ProcessMessages();
     if (app.Terminated) break;
-    app.Idle();
-    if (form.FrameCounter != frame && (code = AfterFrame(form, options)) != kExitOk) break;
+    if (!loop.VirtualClock) {
+      app.Idle();  // waits for the real clock; a frame may or may not run
+    } else if (!app.OnIdle) {
+      // No timer runs: time passes, the frame is empty.
+      loop.VirtualClock->Advance(platform::TVirtualClock::kFrequency / 120);
+      ++form.FrameCounter;
+    } else {
+      while (form.FrameCounter == frame && app.OnIdle && !app.Terminated) app.Idle();
+    }
+    if (form.FrameCounter == frame) continue;
+    if ((code = AfterFrame(form, options)) != kExitOk) break;
+    if (options.DumpEvery > 0 && form.FrameCounter % options.DumpEvery == 0 && !options.DumpPath.empty()) {
+      if (!WriteDump(options.DumpPath, (firstDump ? "" : "\n") + DumpState(form), !firstDump)) return kExitError;
+      firstDump = false;
+    }
   }
   if (options.AtEnd && code == kExitOk) code = options.AtEnd(form.FrameCounter);
   else if (options.AtEnd) options.AtEnd(form.FrameCounter);
+  if (options.DumpEvery <= 0 && !options.DumpPath.empty() && !WriteDump(options.DumpPath, DumpState(form), false))
+    return kExitError;
   return code;
 }
 

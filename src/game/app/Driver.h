@@ -13,9 +13,9 @@ namespace quenrax {
 
 class TForm1;
 
-// One line of an input script.
+// One line of an input script. Kept small: a long script is held whole in memory.
 struct TScriptLine {
-  enum class Kind {
+  enum class Kind : std::uint8_t {
     KeyDown, KeyUp, KeyPress, MouseMove, MouseDown, MouseUp, Text, FocusOut, FocusIn, WaitState, Stop,
     PadButtonDown, PadButtonUp, PadButtonPress, PadAxis,
     KeyRepeat,         // a key's auto-repeat: a second KeyDown while it is held
@@ -24,16 +24,16 @@ struct TScriptLine {
   };
   Kind Type = Kind::KeyDown;
   bool Relative = false;     // "+N": relative to the previous line's frame
-  std::int64_t Frame = 0;    // absolute frame, or the offset when Relative
-  int Key = 0;
   platform::TMouseButton Button = platform::TMouseButton::Left;
-  int X = 0, Y = 0;
-  std::string Text;
-  int Pad = 0;                 // Pad...: a platform::TPadButton or TPadAxis
-  int Value = 0;               // PadAxis: the stick's position
-  int State = 0;               // WaitState: an ss... number (scripts may give its name)
-  std::int64_t Timeout = -1;   // WaitState: frames, -1 for none
+  std::uint8_t Key = 0;      // a virtual key
+  std::uint8_t Pad = 0;      // Pad...: a platform::TPadButton or TPadAxis
+  std::uint8_t State = 0;    // WaitState: an ss... number (scripts may give its name)
   int LineNumber = 0;
+  int X = 0, Y = 0;
+  int Value = 0;               // PadAxis: the stick's position
+  std::int64_t Frame = 0;      // absolute frame, or the offset when Relative
+  std::int64_t Timeout = -1;   // WaitState: frames, -1 for none
+  std::string Text;
 };
 
 // The largest frame a script line may name, and the most its relative frames may add up to
@@ -90,12 +90,12 @@ struct TDriverOptions {
   std::function<int(std::int64_t frame)> AtEnd;
 };
 
-// Exit codes of a headless run.
-enum : int { kExitOk = 0, kExitError = 1, kExitReplayDiffers = 2, kExitWaitTimeout = 3 };
+// Exit codes of a run. A recording that a replay cannot check (no checks, checks out of
+// order) is refused before it runs.
+enum : int { kExitOk = 0, kExitError = 1, kExitReplayDiffers = 2, kExitWaitTimeout = 3, kExitBadRecording = 4 };
 
-// Runs the form (already created and shown) for Frames frames of whichever timer is enabled.
-int RunHeadless(TForm1& form, platform::THeadlessWindow& window, platform::TVirtualClock& clock,
-                const TDriverOptions& options);
+// The largest input script or recording read: hours of play, far below what memory allows.
+inline constexpr std::size_t kMaxScriptBytes = 64u << 20;
 
 // A window that hands the game a script's events in place of the player's: of the real
 // window's events only Esc, the close button and a termination get through, and they end the
@@ -129,8 +129,17 @@ class TReplayWindow final : public platform::IWindow {
   bool Stopped_ = false;
 };
 
-// The windowed game's loop: the message loop of the application, with the options' script fed
-// through `replay` (when given), its events seen, and its frames checked.
-int RunWindowedLoop(TForm1& form, TReplayWindow* replay, const TDriverOptions& options);
+// Where a run's time and scripted events come from.
+struct TGameLoop {
+  // Headless: virtual time, every step runs one frame, and the run ends after Frames frames.
+  // Null: the real clock; the run ends when the game does, or after Frames when given.
+  platform::TVirtualClock* VirtualClock = nullptr;
+  // Hands the window a scripted event (the headless window's, or a replay window's, Push).
+  std::function<void(const platform::TEvent&)> Push;
+};
+
+// The program's one loop, for a window, headless and a replay: the form (created and shown)
+// runs with the options' script fed in, its events seen, its frames checked and dumped.
+int RunGameLoop(TForm1& form, const TGameLoop& loop, const TDriverOptions& options);
 
 }  // namespace quenrax

@@ -290,4 +290,29 @@ int TReplayChecker::AtEnd(std::int64_t frame, std::int64_t plannedFrames, bool s
   return kExitOk;
 }
 
+std::string RecordingFault(const TInputScript& recording) {
+  if (recording.Checks.empty()) return "it has no check lines, so a replay could prove nothing";
+  std::int64_t previous = 0;
+  for (const TStateCheck& check : recording.Checks) {
+    const std::string where = "the check on line " + std::to_string(check.LineNumber) + " (frame " +
+                              std::to_string(check.Frame) + ")";
+    if (check.Frame <= previous)
+      return where + " does not come after the one before it (frame " + std::to_string(previous) + ")";
+    if (check.Frame - previous > kCheckEvery)
+      return where + " comes more than " + std::to_string(kCheckEvery) + " frames after the one before it (frame " +
+             std::to_string(previous) + ")";
+    previous = check.Frame;
+  }
+  if (recording.LastFrame - previous > kCheckEvery)
+    return "its lines run to frame " + std::to_string(recording.LastFrame) + ", more than " +
+           std::to_string(kCheckEvery) + " frames past its last check (frame " + std::to_string(previous) + ")";
+  return {};
+}
+
+std::int64_t ReplayFrames(const TInputScript& recording) {
+  for (const TScriptLine& line : recording.Lines)
+    if (line.Type == TScriptLine::Kind::Stop) return recording.LastFrame;
+  return recording.LastFrame + kReplayMargin;
+}
+
 }  // namespace quenrax

@@ -21,6 +21,8 @@ namespace quenrax {
 class TForm1;
 
 inline constexpr std::int64_t kCheckEvery = 600;
+// How long a replay of a recording cut short runs past its last line: one second.
+inline constexpr std::int64_t kReplayMargin = 120;
 
 // The check of a state dump (and of the sprites' positions, which the dump leaves out).
 TStateCheck CheckOfDump(const std::string& dump, std::uint64_t positions, std::int64_t frame);
@@ -59,6 +61,15 @@ class TRecorder {
   // The state after the last frame, taken before the first event of the next one changes it.
   std::optional<TStateCheck> FrameEnd_;
 };
+
+// Why a replay cannot be checked against `recording`; empty when it can. A recorder writes a
+// check at least every kCheckEvery frames, in order, and its events never run more than that
+// past the last check; a file that breaks this was not written by one and could run for ever.
+std::string RecordingFault(const TInputScript& recording);
+
+// The frames a replay of `recording` runs: to its stop line, or, for a recording cut short
+// (a game killed while recording), a second past its last line.
+std::int64_t ReplayFrames(const TInputScript& recording);
 
 // Compares a replay's states with a recording's checks.
 class TReplayChecker {
