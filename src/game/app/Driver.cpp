@@ -19,343 +19,35 @@
 
 namespace quenrax {
 
-namespace {
-
-// The words of one line, split at blanks, read from left to right without copying the line.
-class TWords {
- public:
-  explicit TWords(std::string_view line) : Rest_(line) {}
-  // The next word; empty at the end of the line.
-  std::string_view Next() {
-    const auto start = Rest_.find_first_not_of(kBlanks);
-    if (start == std::string_view::npos) {
-      Rest_ = {};
-      return {};
-    }
-    Rest_.remove_prefix(start);
-    const auto end = std::min(Rest_.find_first_of(kBlanks), Rest_.size());
-    const std::string_view word = Rest_.substr(0, end);
-    Rest_.remove_prefix(end);
-    return word;
-  }
-  bool AtEnd() { return Next().empty(); }
-  std::string_view Rest() const { return Rest_; }
-
- private:
-  static constexpr std::string_view kBlanks = " \t\r\v\f";
-  std::string_view Rest_;
-};
-
-bool ParseInt(std::string_view word, std::int64_t& value) {
-  if (!word.empty() && word[0] == '+') word.remove_prefix(1);
-  if (word.empty() || word[0] == '+') return false;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 10);
-  return error == std::errc() && end == word.data() + word.size();
-}
-
-bool ParseInt(std::string_view word, std::int64_t low, std::int64_t high, int& value) {
-  std::int64_t number = 0;
-  if (!ParseInt(word, number) || number < low || number > high) return false;
-  value = int(number);
-  return true;
-}
-
-bool ParseButton(std::string_view word, platform::TMouseButton& button) {
-  if (word == "left") button = platform::TMouseButton::Left;
-  else if (word == "right") button = platform::TMouseButton::Right;
-  else return false;
-  return true;
-}
-
-// A key by its number (0-255) or its name ("enter", "left", "a", "f11").
-bool ParseKey(std::string_view word, int& key) {
-  return ParseInt(word, 0, 255, key) || platform::VirtualKeyFromName(std::string(word), key);
-}
-
-// "button down|up|press NAME" or "axis NAME VALUE", after "pad".
-bool ParsePad(TWords& words, TScriptLine& line) {
-  const std::string_view control = words.Next();
-  if (control == "button") {
-    const std::string_view verb = words.Next();
-    platform::TPadButton button;
-    if (!platform::PadButtonFromName(std::string(words.Next()), button)) return false;
-    line.Pad = std::uint8_t(button);
-    if (verb == "down") line.Type = TScriptLine::Kind::PadButtonDown;
-    else if (verb == "up") line.Type = TScriptLine::Kind::PadButtonUp;
-    else if (verb == "press") line.Type = TScriptLine::Kind::PadButtonPress;
-    else return false;
-    return words.AtEnd();
-  }
-  if (control == "axis") {
-    platform::TPadAxis axis;
-    if (!platform::PadAxisFromName(std::string(words.Next()), axis) || !ParseInt(words.Next(), -32768, 32767, line.Value))
-      return false;
-    line.Type = TScriptLine::Kind::PadAxis;
-    line.Pad = std::uint8_t(axis);
-    return words.AtEnd();
-  }
-  return false;
-}
-
-bool ParseKeyLine(TWords& words, TScriptLine& line) {
-  const std::string_view verb = words.Next();
-  if (verb == "down") line.Type = TScriptLine::Kind::KeyDown;
-  else if (verb == "up") line.Type = TScriptLine::Kind::KeyUp;
-  else if (verb == "press") line.Type = TScriptLine::Kind::KeyPress;
-  else if (verb == "repeat") line.Type = TScriptLine::Kind::KeyRepeat;
-  else return false;
-  int key = 0;
-  if (!ParseKey(words.Next(), key)) return false;
-  line.Key = std::uint8_t(key);
-  return words.AtEnd();
-}
-
-bool ParseMouse(TWords& words, TScriptLine& line) {
-  const std::string_view verb = words.Next();
-  if (verb == "move") line.Type = TScriptLine::Kind::MouseMove;
-  else if (verb == "down") line.Type = TScriptLine::Kind::MouseDown;
-  else if (verb == "up") line.Type = TScriptLine::Kind::MouseUp;
-  else if (verb == "double") line.Type = TScriptLine::Kind::MouseDoubleClick;
-  else return false;
-  if (line.Type != TScriptLine::Kind::MouseMove && !ParseButton(words.Next(), line.Button)) return false;
-  const int limit = std::numeric_limits<int>::max();
-  return ParseInt(words.Next(), -limit, limit, line.X) && ParseInt(words.Next(), -limit, limit, line.Y) &&
-         words.AtEnd();
-}
-
-// Parses the part of a line after its frame.
-bool ParseAction(TWords& words, TScriptLine& line) {
-  const std::string_view what = words.Next();
-  if (what == "pad") return ParsePad(words, line);
-  if (what == "key") return ParseKeyLine(words, line);
-  if (what == "mouse") return ParseMouse(words, line);
-  if (what == "focus") {
-    const std::string_view verb = words.Next();
-    if (verb == "out") line.Type = TScriptLine::Kind::FocusOut;
-    else if (verb == "in") line.Type = TScriptLine::Kind::FocusIn;
-    else return false;
-    return words.AtEnd();
-  }
-  if (what == "stop" || what == "close") {
-    line.Type = what == "stop" ? TScriptLine::Kind::Stop : TScriptLine::Kind::Close;
-    return words.AtEnd();
-  }
-  if (what == "text") {
-    // The text is the rest of the line after one space, blanks and all.
-    std::string_view text = words.Rest();
-    if (!text.empty() && text[0] == ' ') text.remove_prefix(1);
-    line.Type = TScriptLine::Kind::Text;
-    line.Text = text;
-    return !line.Text.empty();
-  }
-  return false;
-}
-
-// A state by its name or its number; `why` tells of an unknown name.
-bool ParseState(std::string_view word, int& state, std::string& why) {
-  std::int64_t number = 0;
-  if (ParseInt(word, number)) {
-    state = int(number);
-    return number >= 0 && number <= 255;
-  }
-  const TScreenState* row = FindScreenState(std::string(word));
-  if (!row) {
-    if (!word.empty()) why = "no screen state is named \"" + std::string(word) + "\"";
-    return false;
-  }
-  state = row->State;
-  return true;
-}
-
-// A frame number: digits, at most kMaxScriptFrame; `why` names a number too large.
-bool ParseFrame(std::string_view word, std::int64_t& frame, std::string& why) {
-  if (word.empty() || word.find_first_not_of("0123456789") != std::string_view::npos) return false;
-  if (word.size() > 13 || !ParseInt(word, frame) || frame > kMaxScriptFrame) {
-    why = "frame " + std::string(word) + " is past the last frame a script may name (" +
-          std::to_string(kMaxScriptFrame) + ")";
-    return false;
-  }
-  return true;
-}
-
-// "wait state NAME [timeout N]", after "wait".
-bool ParseWait(TWords& words, TScriptLine& line, std::string& why) {
-  int state = 0;
-  if (words.Next() != "state" || !ParseState(words.Next(), state, why)) return false;
-  line.Type = TScriptLine::Kind::WaitState;
-  line.State = std::uint8_t(state);
-  const std::string_view timeout = words.Next();
-  if (!timeout.empty() && (timeout != "timeout" || !ParseFrame(words.Next(), line.Timeout, why))) return false;
-  return words.AtEnd();
-}
-
-// False on a line it cannot read; `why` then says what is wrong when that is more than the
-// line's form.
-bool ParseLine(std::string_view raw, TScriptLine& line, std::string& why) {
-  TWords words(raw);
-  const std::string_view first = words.Next();
-  if (first == "wait") return ParseWait(words, line, why);
-  line.Relative = !first.empty() && first[0] == '+';
-  if (!ParseFrame(line.Relative ? first.substr(1) : first, line.Frame, why)) return false;
-  return ParseAction(words, line);
-}
-
-bool ParseHex(std::string_view word, std::size_t digits, std::uint64_t& value) {
-  if (word.size() != digits) return false;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
-  return error == std::errc() && end == word.data() + word.size() &&
-         word.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
-
-// "seed N": the random seed the recorded game started from.
-bool ParseSeed(TWords& words, TInputScript& script) {
-  std::int64_t seed = 0;
-  if (!ParseInt(words.Next(), seed) || seed < 0 || seed > 0xFFFFFFFFll || !words.AtEnd()) return false;
-  script.HasSeed = true;
-  script.Seed = std::uint32_t(seed);
-  return true;
-}
-
-// "config HEX": the bytes of Config.cfg; "config" alone for a game that had none.
-bool ParseConfig(TWords& words, TInputScript& script) {
-  const std::string_view hex = words.Next();
-  if (hex.size() % 2 != 0 || !words.AtEnd()) return false;
-  std::string bytes;
-  bytes.reserve(hex.size() / 2);
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    std::uint64_t byte = 0;
-    if (!ParseHex(hex.substr(i, 2), 2, byte)) return false;
-    bytes += char(byte);
-  }
-  script.HasConfig = true;
-  script.Config = std::move(bytes);
-  return true;
-}
-
-// "check FRAME HASH GROUP=H ..." (16 and 8 hex digits).
-bool ParseCheck(TWords& words, TStateCheck& check, std::string& why) {
-  if (!ParseFrame(words.Next(), check.Frame, why) || !ParseHex(words.Next(), 16, check.Hash)) return false;
-  for (std::string_view group = words.Next(); !group.empty(); group = words.Next()) {
-    const auto equals = group.find('=');
-    std::uint64_t value = 0;
-    if (equals == std::string_view::npos || equals == 0 || !ParseHex(group.substr(equals + 1), 8, value))
-      return false;
-    check.Groups.push_back({std::string(group.substr(0, equals)), std::uint32_t(value)});
-  }
-  return true;
-}
-
-// Header and check lines of a recording; false when the line is none of them.
-bool ParseRecordingLine(std::string_view raw, TInputScript& script, bool& ok, std::string& why) {
-  TWords words(raw);
-  const std::string_view first = words.Next();
-  if (first == "seed") ok = ParseSeed(words, script);
-  else if (first == "config") ok = ParseConfig(words, script);
-  else if (first == "check") {
-    TStateCheck check;
-    ok = ParseCheck(words, check, why);
-    script.LastFrame = std::max(script.LastFrame, check.Frame);
-    script.Checks.push_back(std::move(check));
-  } else return false;
-  return true;
-}
-
-// Where the script stands after each line: relative frames add up from the last absolute line
-// or wait, and must stay within kMaxScriptFrame of it, so that no sum can overflow.
-struct TFrameTally {
-  std::int64_t SinceAnchor = 0;
-  bool Known = true;  // no wait yet since the last absolute line: the frame is known now
-
-  bool Add(const TScriptLine& line, std::int64_t& lastFrame, std::string& why) {
-    if (line.Type == TScriptLine::Kind::WaitState) {
-      SinceAnchor = 0;
-      Known = false;
-      return true;
-    }
-    if (!line.Relative) {
-      SinceAnchor = line.Frame;
-      Known = true;
-    } else if (line.Frame > kMaxScriptFrame - SinceAnchor) {
-      why = "relative frames add up past " + std::to_string(kMaxScriptFrame) + " frames";
-      return false;
-    } else {
-      SinceAnchor += line.Frame;
-    }
-    if (Known) lastFrame = std::max(lastFrame, SinceAnchor);
-    return true;
-  }
-};
-
-std::string Printable(std::string_view raw) {
-  std::string text(raw.substr(0, 200));
-  for (char& c : text)
-    if (std::uint8_t(c) < 0x20 || c == 0x7f) c = '?';
-  return text;
-}
-
-}  // namespace
-
-bool ParseInputScript(const std::string& text, TInputScript& script, std::string& error) {
-  // Sized once: a long script takes the memory of its lines and no more.
-  script.Lines.reserve(script.Lines.size() + std::size_t(std::count(text.begin(), text.end(), '\n')) + 1);
-  TFrameTally tally;
-  int number = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    std::string_view raw(text.data() + at, end - at);
-    at = end + 1;
-    ++number;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    const auto start = raw.find_first_not_of(" \t");
-    if (start == std::string_view::npos || raw[start] == '#') continue;
-    raw.remove_prefix(start);
-    TScriptLine line;
-    line.LineNumber = number;
-    std::string why;
-    bool ok = true;
-    if (ParseRecordingLine(raw, script, ok, why)) {
-      if (!script.Checks.empty()) script.Checks.back().LineNumber = number;
-    } else {
-      ok = ParseLine(raw, line, why) && tally.Add(line, script.LastFrame, why);
-      if (ok) script.Lines.push_back(std::move(line));
-    }
-    if (!ok) {
-      error = "input script line " + std::to_string(number) + ": ";
-      error += why.empty() ? "cannot read \"" + Printable(raw) + "\"" : why + " in \"" + Printable(raw) + "\"";
-      return false;
-    }
-  }
-  return true;
-}
-
-bool ParseInputScript(const std::string& text, std::vector<TScriptLine>& lines, std::string& error) {
-  TInputScript script;
-  if (!ParseInputScript(text, script, error)) return false;
-  lines.insert(lines.end(), script.Lines.begin(), script.Lines.end());
-  return true;
+TStateFields StateFields(const TForm1& form) {
+  TStateFields fields = {
+      {"frame", std::to_string(form.FrameCounter)},
+      {"screen_state", std::to_string(int(ScreenState))},
+      {"screen_state_name", std::string(ScreenStateName(ScreenState))},
+      {"state_tick", std::to_string(StateTick)},
+      {"stage", std::to_string(Stage)},
+      {"score", std::to_string(Score)},
+      {"lives", std::to_string(Lives)},
+  };
+  const TPlayerProbe player = ProbePlayer();
+  fields.push_back({"health", player.Health});
+  fields.push_back({"player_x", player.X});
+  fields.push_back({"player_y", player.Y});
+  fields.push_back({"weapon_kind", std::to_string(WeaponKind)});
+  fields.push_back({"random_seed", std::to_string(RandSeed)});
+  const orlix::TOrlixSprite& engine = *form.OrlixSprite1;
+  fields.push_back({"sprites", std::to_string(engine.Count())});
+  std::map<std::string, int> names;
+  for (std::int32_t i = 0; i < engine.Count(); ++i) ++names[engine.Items(i)->Name];
+  for (const auto& [name, count] : names)
+    fields.push_back({"sprite." + (name.empty() ? std::string("<unnamed>") : name), std::to_string(count)});
+  return fields;
 }
 
 std::string DumpState(const TForm1& form) {
-  std::ostringstream out;
-  out << "frame=" << form.FrameCounter << "\n";
-  out << "screen_state=" << int(ScreenState) << "\n";
-  out << "screen_state_name=" << ScreenStateName(ScreenState) << "\n";
-  out << "state_tick=" << StateTick << "\n";
-  out << "stage=" << Stage << "\n";
-  out << "score=" << Score << "\n";
-  out << "lives=" << Lives << "\n";
-  const TPlayerProbe player = ProbePlayer();
-  out << "health=" << player.Health << "\n";
-  out << "player_x=" << player.X << "\n";
-  out << "player_y=" << player.Y << "\n";
-  out << "weapon_kind=" << WeaponKind << "\n";
-  out << "random_seed=" << RandSeed << "\n";
-  const orlix::TOrlixSprite& engine = *form.OrlixSprite1;
-  out << "sprites=" << engine.Count() << "\n";
-  std::map<std::string, int> names;
-  for (std::int32_t i = 0; i < engine.Count(); ++i) ++names[engine.Items(i)->Name];
-  for (const auto& [name, count] : names) out << "sprite." << (name.empty() ? "<unnamed>" : name) << "=" << count << "\n";
-  return out.str();
+  std::string dump;
+  for (const auto& [key, value] : StateFields(form)) dump += key + "=" + value + "\n";
+  return dump;
 }
 
 namespace {
@@ -410,48 +102,15 @@ class TScriptRunner {
   }
 
  private:
-  // A "press": `event` goes down on this frame, and the same event goes up on the next.
-  void Press(platform::TEvent& event, platform::TEvent::Kind down, platform::TEvent::Kind up, std::int64_t frame) {
-    event.Type = down;
-    platform::TEvent release = event;
-    release.Type = up;
-    Pending_.push_back({frame + 1, release});
-  }
-
+  // An event line's event now; a press's release (the same event, going up) a frame later.
   void Deliver(const TScriptLine& line, std::int64_t frame) {
     using Kind = platform::TEvent::Kind;
-    platform::TEvent event;
-    event.Key = line.Key;
-    event.Button = line.Button;
-    event.X = line.X;
-    event.Y = line.Y;
-    event.Text = line.Text;
-    event.Pad = line.Pad;
-    event.Value = line.Value;
-    switch (line.Type) {
-      case TScriptLine::Kind::KeyDown: event.Type = Kind::KeyDown; break;
-      case TScriptLine::Kind::KeyUp: event.Type = Kind::KeyUp; break;
-      case TScriptLine::Kind::KeyRepeat:
-        event.Type = Kind::KeyDown;
-        event.Repeat = true;
-        break;
-      case TScriptLine::Kind::MouseDoubleClick: event.Type = Kind::MouseDoubleClick; break;
-      case TScriptLine::Kind::Close: event.Type = Kind::CloseQuery; break;
-      case TScriptLine::Kind::KeyPress: Press(event, Kind::KeyDown, Kind::KeyUp, frame); break;
-      case TScriptLine::Kind::MouseMove: event.Type = Kind::MouseMove; break;
-      case TScriptLine::Kind::MouseDown: event.Type = Kind::MouseDown; break;
-      case TScriptLine::Kind::MouseUp: event.Type = Kind::MouseUp; break;
-      case TScriptLine::Kind::Text: event.Type = Kind::Text; break;
-      case TScriptLine::Kind::PadButtonDown: event.Type = Kind::PadButtonDown; break;
-      case TScriptLine::Kind::PadButtonUp: event.Type = Kind::PadButtonUp; break;
-      case TScriptLine::Kind::PadButtonPress: Press(event, Kind::PadButtonDown, Kind::PadButtonUp, frame); break;
-      case TScriptLine::Kind::PadAxis: event.Type = Kind::PadAxis; break;
-      case TScriptLine::Kind::FocusOut: event.Type = Kind::Deactivated; break;
-      case TScriptLine::Kind::FocusIn: event.Type = Kind::Activated; break;
-      case TScriptLine::Kind::WaitState:
-      case TScriptLine::Kind::Stop: return;
+    if (line.Type == TScriptLine::Kind::Press) {
+      platform::TEvent release = line.Event;
+      release.Type = line.Event.Type == Kind::PadButtonDown ? Kind::PadButtonUp : Kind::KeyUp;
+      Pending_.push_back({frame + 1, release});
     }
-    Push_(event);
+    Push_(line.Event);
   }
 
   const std::vector<TScriptLine>& Script_;

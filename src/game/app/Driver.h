@@ -7,66 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "game/app/Script.h"
 #include "platform/Platform.h"
 
 namespace quenrax {
 
 class TForm1;
 
-// One line of an input script. Kept small: a long script is held whole in memory.
-struct TScriptLine {
-  enum class Kind : std::uint8_t {
-    KeyDown, KeyUp, KeyPress, MouseMove, MouseDown, MouseUp, Text, FocusOut, FocusIn, WaitState, Stop,
-    PadButtonDown, PadButtonUp, PadButtonPress, PadAxis,
-    KeyRepeat,         // a key's auto-repeat: a second KeyDown while it is held
-    MouseDoubleClick,  // the second click of a double click, after its own down and up
-    Close,             // the window's close button
-  };
-  Kind Type = Kind::KeyDown;
-  bool Relative = false;     // "+N": relative to the previous line's frame
-  platform::TMouseButton Button = platform::TMouseButton::Left;
-  std::uint8_t Key = 0;      // a virtual key
-  std::uint8_t Pad = 0;      // Pad...: a platform::TPadButton or TPadAxis
-  std::uint8_t State = 0;    // WaitState: an ss... number (scripts may give its name)
-  int LineNumber = 0;
-  int X = 0, Y = 0;
-  int Value = 0;               // PadAxis: the stick's position
-  std::int64_t Frame = 0;      // absolute frame, or the offset when Relative
-  std::int64_t Timeout = -1;   // WaitState: frames, -1 for none
-  std::string Text;
-};
-
-// The largest frame a script line may name, and the most its relative frames may add up to
-// after a fixed point: beyond any run, and far enough from the int64 limit that adding a
-// reached frame cannot overflow.
-inline constexpr std::int64_t kMaxScriptFrame = 1'000'000'000'000;
-
-// "check FRAME HASH GROUP=H ...": the state a recorded game had after FRAME frames. Hash is
-// over the whole checked state, each group's short hash over its own keys (see Recorder.h).
-struct TStateCheck {
-  std::int64_t Frame = 0;
-  std::uint64_t Hash = 0;
-  std::vector<std::pair<std::string, std::uint32_t>> Groups;
-  int LineNumber = 0;
-};
-
-// A script with what a recording adds: "seed N", "config HEX" (Config.cfg at the start, as
-// hex bytes) and check lines.
-struct TInputScript {
-  std::vector<TScriptLine> Lines;
-  bool HasSeed = false;
-  std::uint32_t Seed = 0;
-  bool HasConfig = false;
-  std::string Config;
-  std::vector<TStateCheck> Checks;
-  std::int64_t LastFrame = 0;  // the latest frame an absolute line or a check names
-};
-
-// Parses a script; false with a message naming the line on a bad one.
-bool ParseInputScript(const std::string& text, TInputScript& script, std::string& error);
-bool ParseInputScript(const std::string& text, std::vector<TScriptLine>& lines, std::string& error);
-
-// key=value lines of the game's state, sprite names sorted.
+// The game's state as keys and values, in the dump's order (sprite names sorted).
+using TStateFields = std::vector<std::pair<std::string, std::string>>;
+TStateFields StateFields(const TForm1& form);
+// key=value lines of the state's fields.
 std::string DumpState(const TForm1& form);
 
 struct TScreenshotRequest {
@@ -94,8 +45,6 @@ struct TDriverOptions {
 // order) is refused before it runs.
 enum : int { kExitOk = 0, kExitError = 1, kExitReplayDiffers = 2, kExitWaitTimeout = 3, kExitBadRecording = 4 };
 
-// The largest input script or recording read: hours of play, far below what memory allows.
-inline constexpr std::size_t kMaxScriptBytes = 64u << 20;
 
 // A window that hands the game a script's events in place of the player's: of the real
 // window's events only Esc, the close button and a termination get through, and they end the

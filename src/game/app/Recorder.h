@@ -24,14 +24,11 @@ inline constexpr std::int64_t kCheckEvery = 600;
 // How long a replay of a recording cut short runs past its last line: one second.
 inline constexpr std::int64_t kReplayMargin = 120;
 
-// The check of a state dump (and of the sprites' positions, which the dump leaves out).
-TStateCheck CheckOfDump(const std::string& dump, std::uint64_t positions, std::int64_t frame);
+// The check of a state (and of the sprites' positions, which the fields leave out): each
+// covered field hashed as its dump line "key=value\n", so a check is the same whichever way
+// the state is written.
+TStateCheck CheckOfState(const TStateFields& fields, std::uint64_t positions, std::int64_t frame);
 TStateCheck CheckOfGame(const TForm1& form);
-std::string FormatCheck(const TStateCheck& check);
-
-// The script line of an event the game was given at `frame`; empty for one it needs no line
-// for (a termination, the middle button).
-std::string FormatEvent(std::int64_t frame, const platform::TEvent& event);
 
 class TRecorder {
  public:
@@ -89,7 +86,8 @@ class TReplayChecker {
   bool Differed_ = false;
 };
 
-// Keys of the dump whose group differs between two checks, one "key=value" per line from `dump`.
-std::string DescribeDifference(const TStateCheck& recorded, const TStateCheck& replayed, const std::string& dump);
+// The groups that differ between two checks, then the replayed state's fields of those
+// groups, one "  now key=value" per line.
+std::string DescribeDifference(const TStateCheck& recorded, const TStateCheck& replayed, const TStateFields& fields);
 
 }  // namespace quenrax
