@@ -194,7 +194,8 @@ int RunGameLoop(TForm1& form, const TGameLoop& loop, const TDriverOptions& optio
   orlix::TApplication& app = orlix::Application();
   TScriptRunner runner(options.Script, loop.Push);
   TEventTap tap(form, options);
-  const bool limited = loop.VirtualClock || options.Frames > 0;
+  // A window plays on until the player quits, a replay in one to its last frame.
+  const bool limited = loop.VirtualClock || (loop.Push && options.Frames > 0);
   bool firstDump = true;
   int code = kExitOk;
   while (!app.Terminated) {

@@ -81,9 +81,10 @@ class TReplayWindow final : public platform::IWindow {
 // Where a run's time and scripted events come from.
 struct TGameLoop {
   // Headless: virtual time, every step runs one frame, and the run ends after Frames frames.
-  // Null: the real clock; the run ends when the game does, or after Frames when given.
+  // Null: the real clock; the run ends when the game does.
   platform::TVirtualClock* VirtualClock = nullptr;
-  // Hands the window a scripted event (the headless window's, or a replay window's, Push).
+  // Hands the window a scripted event (the headless window's, or a replay window's, Push);
+  // a replay in a window ends after Frames frames when given. Null: the player's game.
   std::function<void(const platform::TEvent&)> Push;
 };
 
