@@ -8,6 +8,7 @@
 #include "engine/OrlixPicture.h"
 #include "game/app/Config.h"
 #include "game/app/Driver.h"
+#include "game/app/Recorder.h"
 #include "online/ScoreSubmission.h"
 #include "online/ShareScreen.h"
 #include "online/TextCodec.h"
@@ -118,6 +119,29 @@ TFuzzResult InputScript(const std::uint8_t* data, std::size_t size) {
   return result;
 }
 
+// A recording as --replay reads it: parsed, then refused or given a run length. A replay that
+// is taken runs a bounded number of frames: its checks come in order, at most kCheckEvery
+// apart, and nothing in it runs far past the last.
+TFuzzResult Recording(const std::uint8_t* data, std::size_t size) {
+  TFuzzResult result;
+  TInputScript recording;
+  if (!ParseInputScript(Text(data, size), recording, result.Error)) {
+    if (result.Error.rfind("input script line ", 0) != 0) result.Broken = "an error that does not name the line";
+    return result;
+  }
+  result.Error = RecordingFault(recording);
+  result.Accepted = result.Error.empty();
+  if (!result.Accepted) return result;
+  std::int64_t previous = 0;
+  for (const TStateCheck& check : recording.Checks) {
+    if (check.Frame <= previous || check.Frame - previous > kCheckEvery) result.Broken = "a check out of step taken";
+    previous = check.Frame;
+  }
+  const std::int64_t bound = std::int64_t(recording.Checks.size() + 1) * kCheckEvery + kReplayMargin;
+  if (ReplayFrames(recording) > bound) result.Broken = "a replay longer than its checks allow";
+  return result;
+}
+
 constexpr TFuzzTarget kTargets[] = {
     {"datafile", DataFile, true},
     {"picture", Picture, true},
@@ -125,6 +149,7 @@ constexpr TFuzzTarget kTargets[] = {
     {"sharescreen", ShareScreen, false},
     {"onlinecfg", OnlineConfig, false},
     {"inputscript", InputScript, true},
+    {"recording", Recording, true},
 };
 
 }  // namespace

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, EndToEnd, ::testing::Values(
     "logo_to_menu_at_385", "new_game_intro_then_play", "esc_freezes_play_and_resumes",
     "quit_dialog_yes_returns_to_menu", "options_cancel_keeps_old_values", "stage1_completes_into_stage2_intro",
     "last_life_lost_enters_game_over", "name_entry_latin_letters_enters_table",
-    "keyboard_only_menu_tree", "resting_pointer_clicks_button_that_slid_in",
+    "keyboard_only_menu_tree", "gamepad_only_menu_tree", "resting_pointer_clicks_button_that_slid_in",
     "enter_starts_a_game_first_and_after_return", "close_request_in_the_menus", "close_request_in_a_game"));
 
 TEST(EndToEndDeterminism, SameSeedAndInputGiveTheSameGame) {

@@ -1,5 +1,6 @@
 // A game folder without data stops the real game with one message that says what to do.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,7 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include "TestFiles.h"
+
 namespace fs = std::filesystem;
+using namespace quenrax::test;
 
 TEST(MissingData, EmptyGameFolderExitsOneNamingTheFolderAndHowToGenerateIt) {
   const fs::path work = fs::temp_directory_path() / ("quenrax-nodata-" + std::to_string(::getpid()));
@@ -45,17 +49,20 @@ TEST(MissingData, NoSoundCardIsOneLineAndTheGamePlaysOn) {
   const fs::path work = fs::temp_directory_path() / ("quenrax-nocard-" + std::to_string(::getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
-  // Stopped by SIGTERM after some seconds of the menu (room for a slow start on a loaded machine), which ends the game normally.
-  const std::string command = "SDL_AUDIODRIVER=alsa timeout --preserve-status -s TERM 8 " +
-                              (fs::path(QUENRAX_BINARY_DIR) / "quenrax").string() +
-                              " --windowed --no-gamepad --game-dir " + std::string(QUENRAX_BINARY_DIR) +
-                              " --config-dir " + work.string() + " 2>" + (work / "stderr.txt").string();
-  const int status = std::system(command.c_str());
-  std::ifstream in(work / "stderr.txt");
-  std::stringstream text;
-  text << in.rdbuf();
+  // Once it has said so and still runs, SIGTERM ends the game normally.
+  const pid_t game = Spawn({"sh", "-c",
+                            "SDL_AUDIODRIVER=alsa exec " + kBinary.string() + " --windowed --no-gamepad --game-dir " +
+                                std::string(QUENRAX_BINARY_DIR) + " --config-dir " + work.string()},
+                           work / "stderr.txt");
+  const bool said = WaitFor(std::chrono::seconds(30),
+                            [&work] { return ReadText(work / "stderr.txt").find("playing silent\n") != std::string::npos; });
+  const bool running = ::waitpid(game, nullptr, WNOHANG) == 0;
+  ::kill(game, SIGTERM);
+  const int code = WaitExit(game, std::chrono::seconds(30));
+  const std::string text = ReadText(work / "stderr.txt");
   fs::remove_all(work);
-  ASSERT_TRUE(WIFEXITED(status)) << "status " << status << ", stderr:\n" << text.str();
-  EXPECT_EQ(WEXITSTATUS(status), 0) << text.str();
-  EXPECT_EQ(text.str(), "no audio device: playing silent\n");
+  EXPECT_TRUE(said) << text;
+  EXPECT_TRUE(running) << text;
+  EXPECT_EQ(code, 0) << text;
+  EXPECT_EQ(text, "no audio device: playing silent\n");
 }

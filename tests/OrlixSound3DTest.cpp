@@ -421,9 +421,12 @@ TEST(OrlixSound3DDevice, SdlDevicePullsFromTheMixer) {
     while (path.VoiceCount() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(path.VoiceCount(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The first refill is rendered ahead of the device.
+    const auto refilled = std::chrono::steady_clock::now();
+    while (tune.PositionSeconds() <= 0.5 && std::chrono::steady_clock::now() - refilled < std::chrono::seconds(5))
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(tune.Playing());
-    EXPECT_GT(tune.PositionSeconds(), 0.5);  // the first refill was rendered
+    EXPECT_GT(tune.PositionSeconds(), 0.5);
   }  // unloading joins the worker while the device still pulls
   device.reset();
   fs::remove_all(folder);

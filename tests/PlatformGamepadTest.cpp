@@ -72,27 +72,37 @@ TEST(PlatformGamepad, PadStatesToKeys) {
   for (const Case& c : cases) EXPECT_EQ(PadKeys(c.pad, c.context), c.keys) << c.what;
 }
 
+// A pad's state kept from its events, and the keys it holds.
+struct TPadFixture {
+  TPadState Pad;
+  TPadKeys Keys;
+  std::string Apply(const TEvent& event, TPadContext context) {
+    if (!Pad.Apply(event)) return "unchanged";
+    return Describe(Keys.Update(Pad, context));
+  }
+};
+
 TEST(PlatformGamepad, PadEventsPressAndReleaseKeysOnce) {
   using K = TEvent::Kind;
-  TPadKeys keys;
+  TPadFixture pad;
   // The stick crossing the dead zone presses once; moving further out presses nothing more.
-  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadAxis, int(TPadAxis::LeftX), -5000), kPlay)), "");
-  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadAxis, int(TPadAxis::LeftX), -20000), kPlay)), "down 37;");
-  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadAxis, int(TPadAxis::LeftX), -32768), kPlay)), "");
+  EXPECT_EQ(pad.Apply(MakePadEvent(K::PadAxis, int(TPadAxis::LeftX), -5000), kPlay), "");
+  EXPECT_EQ(pad.Apply(MakePadEvent(K::PadAxis, int(TPadAxis::LeftX), -20000), kPlay), "down 37;");
+  EXPECT_EQ(pad.Apply(MakePadEvent(K::PadAxis, int(TPadAxis::LeftX), -32768), kPlay), "");
   // The d-pad holds the same arrow: it stays down until both let go.
-  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadButtonDown, int(B::DpadLeft)), kPlay)), "");
-  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadAxis, int(TPadAxis::LeftX), 0), kPlay)), "");
-  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadButtonUp, int(B::DpadLeft)), kPlay)), "up 37;");
+  EXPECT_EQ(pad.Apply(MakePadEvent(K::PadButtonDown, int(B::DpadLeft)), kPlay), "");
+  EXPECT_EQ(pad.Apply(MakePadEvent(K::PadAxis, int(TPadAxis::LeftX), 0), kPlay), "");
+  EXPECT_EQ(pad.Apply(MakePadEvent(K::PadButtonUp, int(B::DpadLeft)), kPlay), "up 37;");
   // A pressed in a menu is Enter; released after play began, it releases Enter, not Space.
-  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadButtonDown, int(B::A)), kMenu)), "down 13;");
-  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadButtonUp, int(B::A)), kPlay)), "up 13;");
+  EXPECT_EQ(pad.Apply(MakePadEvent(K::PadButtonDown, int(B::A)), kMenu), "down 13;");
+  EXPECT_EQ(pad.Apply(MakePadEvent(K::PadButtonUp, int(B::A)), kPlay), "up 13;");
   // A change of meaning while held: releases first, then presses.
-  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadButtonDown, int(B::A)), kMenu)), "down 13;");
-  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadButtonDown, int(B::X)), kPlay)), "up 13;down 32;");
+  EXPECT_EQ(pad.Apply(MakePadEvent(K::PadButtonDown, int(B::A)), kMenu), "down 13;");
+  EXPECT_EQ(pad.Apply(MakePadEvent(K::PadButtonDown, int(B::X)), kPlay), "up 13;down 32;");
   // Controls out of range and other events change nothing.
-  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadButtonDown, kPadButtonCount), kPlay)), "");
-  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::PadAxis, -1, 30000), kPlay)), "");
-  EXPECT_EQ(Describe(keys.Apply(MakePadEvent(K::KeyDown, 0), kPlay)), "");
+  EXPECT_EQ(pad.Apply(MakePadEvent(K::PadButtonDown, kPadButtonCount), kPlay), "unchanged");
+  EXPECT_EQ(pad.Apply(MakePadEvent(K::PadAxis, -1, 30000), kPlay), "unchanged");
+  EXPECT_EQ(pad.Apply(MakePadEvent(K::KeyDown, 0), kPlay), "unchanged");
 }
 
 TEST(PlatformGamepad, NamesOfControls) {
@@ -146,11 +156,11 @@ TEST(PlatformGamepad, SdlControllerIsOpenedReadAndReleasedOnUnplug) {
   drain();
   EXPECT_EQ(pads->Count(), 0);
   // Whatever it held is let go (SDL may recentre the pad itself before it reports the unplug).
-  TPadKeys keys;
-  keys.Apply(MakePadEvent(TEvent::Kind::PadButtonDown, int(B::A)), kPlay);
-  keys.Apply(MakePadEvent(TEvent::Kind::PadAxis, int(TPadAxis::LeftX), -20000), kPlay);
+  TPadFixture pad;
+  pad.Apply(MakePadEvent(TEvent::Kind::PadButtonDown, int(B::A)), kPlay);
+  pad.Apply(MakePadEvent(TEvent::Kind::PadAxis, int(TPadAxis::LeftX), -20000), kPlay);
   std::string released;
-  for (const TEvent& e : out) released += Describe(keys.Apply(e, kPlay));
+  for (const TEvent& e : out) released += pad.Apply(e, kPlay);
   EXPECT_TRUE(released == "up 32;up 37;" || released == "up 37;up 32;") << released;
   pads.reset();
   SDL_QuitSubSystem(SDL_INIT_EVENTS);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/app/Driver.h"
+#include "game/app/Recorder.h"
 #include "TestFiles.h"
 
 namespace fs = std::filesystem;
@@ -56,7 +57,7 @@ void ExpectReplayMatchesEveryCheck(const fs::path& work, const fs::path& recordi
   std::string errors;
   ASSERT_EQ(RunGame(work, "--headless --replay " + recording.string() + GameOptions(work), errors), 0) << errors;
   EXPECT_NE(errors.find("matched its " + std::to_string(script.Checks.size()) + " checks up to frame " +
-                        std::to_string(script.LastFrame)),
+                        std::to_string(ReplayFrames(script))),
             std::string::npos)
       << errors;
 }
@@ -174,6 +175,68 @@ TEST(ReplayHeadless, KilledGameLeavesARecordingThatReplays) {
   fs::remove_all(work);
 }
 
+// Files that are no recording a replay can check are refused with their own status and a
+// message saying why, before the game starts; none runs on.
+TEST(ReplayHeadless, UncheckableFilesAreRefused) {
+  const fs::path work = WorkFolder("refused");
+  const std::string check = " 0123456789abcdef state=01234567\n";
+  struct Case {
+    const char* name;
+    std::string text;  // written to the file; "/dev/zero" is replayed as it is
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"device", "", 2, "not a readable regular file"},
+      {"empty", "", kExitBadRecording, "no check lines"},
+      {"cr-only", "\r\r\r\r", 2, "line 1"},
+      {"no checks", "seed 1\nconfig\n10 key press 27\n900 stop\n", kExitBadRecording, "no check lines"},
+      {"out of order", "seed 1\ncheck 600" + check + "check 300" + check + "900 stop\n", kExitBadRecording,
+       "check on line 3 (frame 300) does not come after the one before it (frame 600)"},
+      {"check far away, no stop", "seed 1\ncheck 1000000000000" + check, kExitBadRecording,
+       "more than 600 frames after"},
+      {"event far past the checks", "seed 1\ncheck 600" + check + "1000000000000 key down 40\n", kExitBadRecording,
+       "past its last check"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path file = "/dev/zero";
+    if (std::string(c.name) != "device") {
+      file = work / "case.rec";
+      std::ofstream(file, std::ios::binary) << c.text;
+    }
+    std::string errors;
+    EXPECT_EQ(RunGame(work, "--headless --replay " + file.string() + GameOptions(work), errors), c.code) << errors;
+    EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+  }
+  fs::remove_all(work);
+}
+
+// Damaged copies of a recording end one way or another, and a replay that passes has checked
+// something: no "matched its 0 checks".
+TEST(ReplayHeadless, MutatedRecordingsEndAndNeverPassUnchecked) {
+  const fs::path work = WorkFolder("mutated");
+  const std::string original = ReadText(fs::path(QUENRAX_SOURCE_DIR) / "tests" / "replays" / "gamepad_steers_and_fires.rec");
+  ASSERT_GT(original.size(), 100u);
+  std::uint32_t random = 12345;
+  auto next = [&random] { return random = random * 1103515245u + 12345u, random >> 8; };
+  for (int i = 0; i < 16; ++i) {
+    std::string text = original;
+    for (int flips = 1 + int(next() % 4); flips > 0; --flips) {
+      const std::size_t at = next() % text.size();
+      const char replacements[] = "\n\r 0123456789abcdef+-#xz";
+      text[at] = replacements[next() % (sizeof replacements - 1)];
+    }
+    SCOPED_TRACE(text);
+    std::ofstream(work / "mutated.rec", std::ios::binary) << text;
+    std::string errors;
+    const int code = RunGame(work, "--headless --replay " + (work / "mutated.rec").string() + GameOptions(work), errors);
+    EXPECT_TRUE(code == 0 || code == 2 || code == 3 || code == kExitBadRecording) << code << errors;
+    EXPECT_EQ(errors.find("matched its 0 checks"), std::string::npos) << errors;
+  }
+  fs::remove_all(work);
+}
+
 // ---- A game in a real window ---------------------------------------------------------------
 
 namespace {
@@ -186,16 +249,20 @@ void PlayInWindow(const TXServer& x, const fs::path& work, const fs::path& recor
                             "--config-dir", (work / "config").string()},
                            work / "game.txt", x.Display);
   const std::string xdotool = "DISPLAY=" + x.Display + " xdotool ";
-  for (int i = 0; i < 100 && std::system((xdotool + "search --name Quenrax >/dev/null").c_str()) != 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WaitFor(std::chrono::seconds(10), [&xdotool] {
+    return std::system((xdotool + "search --name Quenrax >/dev/null").c_str()) == 0;
+  });
+  // The recording is flushed once a second: what it holds has reached the game.
+  auto recorded = [&recording](const char* line, int times) {
+    return WaitFor(std::chrono::seconds(30), [&] { return Count(ReadText(recording), line) >= times; });
+  };
   // With no window manager the keyboard goes to the window under the pointer.
   std::system((xdotool + "mousemove 400 300 key --delay 150 Down Down Up Return").c_str());
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_TRUE(recorded(" key up 13\n", 1));
   std::system((xdotool + "key --delay 150 Left Left Right space").c_str());
-  for (int i = 0; i < 1200 && Count(ReadText(recording), "\ncheck ") == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WaitFor(std::chrono::seconds(120), [&recording] { return Count(ReadText(recording), "\ncheck ") > 0; });
   std::system((xdotool + "key --delay 150 Right space").c_str());
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(recorded(" key up 32\n", 2));
   StopProcess(game, signal, 100);
 }
 
@@ -223,21 +290,6 @@ TEST(ReplayWindowed, WindowedRecordingReplaysHeadless) {
   fs::remove_all(work);
 }
 
-namespace {
-
-// The exit code of a child within `seconds`; -1 (and the child killed) when it runs on.
-int WaitExit(pid_t pid, int seconds) {
-  int status = 0;
-  for (int i = 0; i < seconds * 10; ++i) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  StopProcess(pid, SIGKILL, 100);
-  return -1;
-}
-
-}  // namespace
-
 // In a window a replay plays the recording, not the player: keys pressed meanwhile change
 // nothing, Esc ends it early.
 TEST(ReplayWindowed, WindowReplayIgnoresThePlayerButEsc) {
@@ -258,22 +310,32 @@ TEST(ReplayWindowed, WindowReplayIgnoresThePlayerButEsc) {
                                            "--game-dir",     QUENRAX_BINARY_DIR};
   const std::string xdotool = "DISPLAY=" + x.Display + " xdotool ";
   auto waitForWindow = [&xdotool] {
-    for (int i = 0; i < 100 && std::system((xdotool + "search --name Quenrax >/dev/null").c_str()) != 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    WaitFor(std::chrono::seconds(10), [&xdotool] {
+      return std::system((xdotool + "search --name Quenrax >/dev/null").c_str()) == 0;
+    });
   };
 
   pid_t game = Spawn(replay, work / "played.txt", x.Display);
   waitForWindow();
   std::system((xdotool + "mousemove 400 300 key --delay 100 Return Left Left space Down Return").c_str());
-  EXPECT_EQ(WaitExit(game, 300), 0) << ReadText(work / "played.txt");
+  EXPECT_EQ(WaitExit(game, std::chrono::seconds(300)), 0) << ReadText(work / "played.txt");
   EXPECT_NE(ReadText(work / "played.txt").find("matched its 2 checks up to frame 700"), std::string::npos)
       << ReadText(work / "played.txt");
 
   game = Spawn(replay, work / "stopped.txt", x.Display);
   waitForWindow();
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  std::system((xdotool + "mousemove 400 300 key Escape").c_str());
-  EXPECT_EQ(WaitExit(game, 60), 0) << ReadText(work / "stopped.txt");
+  // Esc again until the replay ends: the first may come before the window takes keys.
+  int code = -1;
+  WaitFor(std::chrono::seconds(60), [&] {
+    std::system((xdotool + "mousemove 400 300 key Escape").c_str());
+    int status = 0;
+    if (!WaitFor(std::chrono::milliseconds(500), [&] { return ::waitpid(game, &status, WNOHANG) == game; }))
+      return false;
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return true;
+  });
+  if (code < 0) StopProcess(game, SIGKILL);
+  EXPECT_EQ(code, 0) << ReadText(work / "stopped.txt");
   const std::string stopped = ReadText(work / "stopped.txt");
   const auto at = stopped.find("checks up to frame ");
   ASSERT_NE(at, std::string::npos) << stopped;

@@ -32,9 +32,9 @@ TEST(RecordingScript, ReadsSeedConfigAndChecks) {
   EXPECT_TRUE(script.HasConfig);
   EXPECT_EQ(script.Config, "true%");
   ASSERT_EQ(script.Lines.size(), 5u);
-  EXPECT_EQ(script.Lines[1].Type, TScriptLine::Kind::KeyRepeat);
-  EXPECT_EQ(script.Lines[2].Type, TScriptLine::Kind::MouseDoubleClick);
-  EXPECT_EQ(script.Lines[3].Type, TScriptLine::Kind::Close);
+  EXPECT_TRUE(script.Lines[1].Event.Repeat);
+  EXPECT_EQ(script.Lines[2].Event.Type, Kind::MouseDoubleClick);
+  EXPECT_EQ(script.Lines[3].Event.Type, Kind::CloseQuery);
   ASSERT_EQ(script.Checks.size(), 2u);
   EXPECT_EQ(script.Checks[0].Frame, 600);
   EXPECT_EQ(script.Checks[0].Hash, 0x0123456789abcdefull);
@@ -129,20 +129,6 @@ TEST(RecordingScript, EveryRecordedEventReadsBackAsTheSameEvent) {
   events.push_back(platform::MakePadEvent(Kind::PadButtonUp, int(platform::TPadButton::Start)));
   events.push_back(platform::MakePadEvent(Kind::PadAxis, int(platform::TPadAxis::LeftY), -32768));
 
-  const std::pair<Kind, TScriptLine::Kind> kinds[] = {
-      {Kind::KeyUp, TScriptLine::Kind::KeyUp},
-      {Kind::MouseMove, TScriptLine::Kind::MouseMove},
-      {Kind::MouseDown, TScriptLine::Kind::MouseDown},
-      {Kind::MouseUp, TScriptLine::Kind::MouseUp},
-      {Kind::MouseDoubleClick, TScriptLine::Kind::MouseDoubleClick},
-      {Kind::Text, TScriptLine::Kind::Text},
-      {Kind::Activated, TScriptLine::Kind::FocusIn},
-      {Kind::Deactivated, TScriptLine::Kind::FocusOut},
-      {Kind::CloseQuery, TScriptLine::Kind::Close},
-      {Kind::PadButtonDown, TScriptLine::Kind::PadButtonDown},
-      {Kind::PadButtonUp, TScriptLine::Kind::PadButtonUp},
-      {Kind::PadAxis, TScriptLine::Kind::PadAxis},
-  };
   for (std::size_t i = 0; i < events.size(); ++i) {
     const platform::TEvent& event = events[i];
     const std::string line = FormatEvent(std::int64_t(1000 + i), event);
@@ -154,23 +140,20 @@ TEST(RecordingScript, EveryRecordedEventReadsBackAsTheSameEvent) {
     const TScriptLine& read = lines[0];
     EXPECT_EQ(read.Frame, std::int64_t(1000 + i));
     EXPECT_FALSE(read.Relative);
-    if (event.Type == Kind::KeyDown) {
-      EXPECT_EQ(read.Type, event.Repeat ? TScriptLine::Kind::KeyRepeat : TScriptLine::Kind::KeyDown);
-    } else {
-      const auto* row = std::find_if(std::begin(kinds), std::end(kinds),
-                                     [&event](const auto& pair) { return pair.first == event.Type; });
-      ASSERT_NE(row, std::end(kinds));
-      EXPECT_EQ(read.Type, row->second);
-    }
-    EXPECT_EQ(read.Key, event.Key);
+    EXPECT_EQ(read.Type, TScriptLine::Kind::Event);
+    EXPECT_EQ(read.Event.Type, event.Type);
+    EXPECT_EQ(read.Event.Repeat, event.Repeat);
+    EXPECT_EQ(read.Event.Key, event.Key);
     if (event.Type >= Kind::MouseMove && event.Type <= Kind::MouseDoubleClick) {
-      EXPECT_EQ(read.X, event.X);
-      EXPECT_EQ(read.Y, event.Y);
-      if (event.Type != Kind::MouseMove) EXPECT_EQ(read.Button, event.Button);
+      EXPECT_EQ(read.Event.X, event.X);
+      EXPECT_EQ(read.Event.Y, event.Y);
+      if (event.Type != Kind::MouseMove) {
+        EXPECT_EQ(read.Event.Button, event.Button);
+      }
     }
-    EXPECT_EQ(read.Text, event.Text);
-    EXPECT_EQ(read.Pad, event.Pad);
-    EXPECT_EQ(read.Value, event.Value);
+    EXPECT_EQ(read.Event.Text, event.Text);
+    EXPECT_EQ(read.Event.Pad, event.Pad);
+    EXPECT_EQ(read.Event.Value, event.Value);
   }
   // What the game does not read leaves no line.
   platform::TEvent middle = make(Kind::MouseDown);
@@ -181,19 +164,27 @@ TEST(RecordingScript, EveryRecordedEventReadsBackAsTheSameEvent) {
 
 namespace {
 
-const char* kDump =
-    "frame=600\nscreen_state=8\nscreen_state_name=play\nstate_tick=40\nstage=1\nscore=1200\nlives=3\n"
-    "health=100\nplayer_x=380\nplayer_y=500\nweapon_kind=0\nrandom_seed=77\nsprites=3\n"
-    "sprite.enemy=2\nsprite.player=1\n";
+const TStateFields kState = {
+    {"frame", "600"},       {"screen_state", "8"},   {"screen_state_name", "play"}, {"state_tick", "40"},
+    {"stage", "1"},         {"score", "1200"},       {"lives", "3"},                {"health", "100"},
+    {"player_x", "380"},    {"player_y", "500"},     {"weapon_kind", "0"},          {"random_seed", "77"},
+    {"sprites", "3"},       {"sprite.enemy", "2"},   {"sprite.player", "1"},
+};
 
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  return text.replace(text.find(from), from.size(), to);
+// The state with one field's key and value changed ("key=value" to "key=value").
+TStateFields Replace(TStateFields fields, const std::string& from, const std::string& to) {
+  for (auto& [key, value] : fields) {
+    if (key + "=" + value != from) continue;
+    key = to.substr(0, to.find('='));
+    value = to.substr(to.find('=') + 1);
+  }
+  return fields;
 }
 
 }  // namespace
 
 TEST(StateCheck, EachChangeShowsInItsGroupOnly) {
-  const TStateCheck base = CheckOfDump(kDump, 99, 600);
+  const TStateCheck base = CheckOfState(kState, 99, 600);
   struct TCase {
     const char* From;
     const char* To;
@@ -209,24 +200,25 @@ TEST(StateCheck, EachChangeShowsInItsGroupOnly) {
       {"lives=3", "lives=2", "lives"},
   };
   for (const TCase& c : cases) {
-    const std::string dump = Replace(kDump, c.From, c.To);
-    const TStateCheck changed = CheckOfDump(dump, 99, 600);
+    const TStateFields state = Replace(kState, c.From, c.To);
+    const TStateCheck changed = CheckOfState(state, 99, 600);
     EXPECT_NE(changed.Hash, base.Hash) << c.To;
-    const std::string said = DescribeDifference(base, changed, dump);
+    const std::string said = DescribeDifference(base, changed, state);
     EXPECT_EQ(said.substr(0, said.find('\n')), c.Group) << said;
     EXPECT_NE(said.find(std::string("now ") + c.To + "\n"), std::string::npos) << said;
   }
-  const TStateCheck moved = CheckOfDump(kDump, 100, 600);
+  const TStateCheck moved = CheckOfState(kState, 100, 600);
   EXPECT_NE(moved.Hash, base.Hash);
-  EXPECT_EQ(DescribeDifference(base, moved, kDump), "positions\n");
+  EXPECT_EQ(DescribeDifference(base, moved, kState), "positions\n");
 }
 
 // Keys outside the checked state (the frame, which is the check's own, and whatever the dump
 // may add about the window) leave the check alone, so a windowed game and its headless replay agree.
 TEST(StateCheck, FrameAndUncheckedKeysLeaveItAlone) {
-  const TStateCheck base = CheckOfDump(kDump, 99, 600);
-  const std::string other = Replace(kDump, "frame=600\n", "frame=601\nwindow_width=1280\n");
-  EXPECT_EQ(CheckOfDump(other, 99, 600).Hash, base.Hash);
+  const TStateCheck base = CheckOfState(kState, 99, 600);
+  TStateFields other = Replace(kState, "frame=600", "frame=601");
+  other.insert(other.begin() + 1, {"window_width", "1280"});
+  EXPECT_EQ(CheckOfState(other, 99, 600).Hash, base.Hash);
   // Written and read back, a check is the same.
   TInputScript script;
   std::string error;

@@ -45,6 +45,27 @@ inline std::string Shell(const std::string& command) {
   return out;
 }
 
+// Polls `done` until it holds or `limit` has passed; whether it held.
+inline bool WaitFor(std::chrono::milliseconds limit, const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// The exit code of a child within `limit`; -1 (and the child killed) when it runs on or is
+// killed by a signal.
+inline int WaitExit(pid_t pid, std::chrono::milliseconds limit) {
+  int status = 0;
+  if (WaitFor(limit, [pid, &status] { return ::waitpid(pid, &status, WNOHANG) == pid; }))
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return -1;
+}
+
 // Sends `signal` to a child and reaps it, killing it when it has not ended within `tenths`
 // tenths of a second.
 inline void StopProcess(pid_t pid, int signal = SIGTERM, int tenths = 50) {

@@ -9,6 +9,10 @@ TApplication& Application() {
 
 void TApplication::Dispatch(const platform::TEvent& event) {
   if (OnPreview) OnPreview(event);
+  Deliver(event);
+}
+
+void TApplication::Deliver(const platform::TEvent& event) {
   if (MessageHook && MessageHook(event)) return;
   if (OnEvent) OnEvent(event);
 }

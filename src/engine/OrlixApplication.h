@@ -30,7 +30,13 @@ class TApplication {
 
   // Delivers every waiting event to the hook and the form.
   void ProcessMessages();
+  // Where every event enters, whoever makes it (the window, a script or replay, the built-in
+  // pilot): the preview sees it, then it is delivered.
   void Dispatch(const platform::TEvent& event);
+  // The menus (the GUI's hook) take an event first and the form takes what they leave. Keys
+  // the form makes of other events (a pad's) come back here, past the preview that has seen
+  // their cause already.
+  void Deliver(const platform::TEvent& event);
   // One idle step: the idle handler, then a wait (not a spin) until the next deadline.
   void Idle();
   void Run();

@@ -250,7 +250,7 @@ TJoystick::TJoystick(TOrlixInput* owner) : TCustomInput(owner) {
   DeadZones_.fill(20);
 }
 
-TJoystick::~TJoystick() { Release(); }
+TJoystick::~TJoystick() = default;
 
 void TJoystick::SetDeviceIndex(std::int32_t index) {
   DeviceIndex_ = index;
@@ -282,11 +282,6 @@ std::int32_t TJoystick::ScaleAxis(std::int32_t raw, std::int32_t range, std::int
   return std::int32_t(clamped * range / kAxisMaximum);
 }
 
-void TJoystick::Release() {
-  if (Controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(Controller_));
-  Controller_ = nullptr;
-}
-
 void TJoystick::Initialize() {
   Finalize();
   if (!InputAvailable()) return;
@@ -307,12 +302,10 @@ void TJoystick::Initialize() {
   const char* name = SDL_GameControllerNameForIndex(deviceIndex);
   ProductName_ = name ? name : "";
   if (!Enabled_) return;
-  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
-  if (!controller) return;
-  Controller_ = controller;
-  ButtonCount_ = SDL_CONTROLLER_BUTTON_MAX;
-  AxesCount_ = SDL_CONTROLLER_AXIS_MAX;
-  ForceFeedback_ = SDL_GameControllerHasRumble(controller) == SDL_TRUE;
+  // The window opened the controller and reports it as pad events; nothing is opened twice.
+  ButtonCount_ = platform::kPadButtonCount;
+  AxesCount_ = platform::kPadAxisCount;
+  ForceFeedback_ = false;
   Initialized_ = true;
 }
 
@@ -326,16 +319,12 @@ void TJoystick::Assign(const TCustomInput& source) {
 }
 
 bool TJoystick::Read(TInputStates& states) {
-  auto* controller = static_cast<SDL_GameController*>(Controller_);
-  if (!controller || !SDL_GameControllerGetAttached(controller)) return false;
-  SDL_GameControllerUpdate();
-  const std::int32_t x =
-      ScaleAxis(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX), Range(0), DeadZone(0));
-  const std::int32_t y =
-      ScaleAxis(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY), Range(4), DeadZone(4));
+  const platform::TPadState& pad = Owner_->Pad();
+  const std::int32_t x = ScaleAxis(pad.Axis(platform::TPadAxis::LeftX), Range(0), DeadZone(0));
+  const std::int32_t y = ScaleAxis(pad.Axis(platform::TPadAxis::LeftY), Range(4), DeadZone(4));
   states = DirectionStates(x, y);
   for (int i = 0; i < std::min(ButtonCount_, 28); ++i)
-    if (SDL_GameControllerGetButton(controller, SDL_GameControllerButton(i))) states |= InputButton(i + 1);
+    if (pad.Buttons[std::size_t(i)]) states |= InputButton(i + 1);
   return true;
 }
 
@@ -348,16 +337,10 @@ TOrlixInput::TOrlixInput()
   Mouse_->SetEnabled(true);
 }
 
-TOrlixInput::~TOrlixInput() {
-  Finalize();
-  if (ControllersOpened_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-}
+TOrlixInput::~TOrlixInput() { Finalize(); }
 
 void TOrlixInput::Initialize() {
   Finalize();
-  // Without a video subsystem (headless) there are no devices to read.
-  if (SDL_WasInit(SDL_INIT_VIDEO) && !ControllersOpened_)
-    ControllersOpened_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   Initialized_ = true;
   Keyboard_->Initialize();
   Mouse_->Initialize();
@@ -395,8 +378,9 @@ void TOrlixInput::Update() {
   if (OnJoystick && (Joystick().States || Joystick().Pressed)) OnJoystick(this);
 }
 
-void TOrlixInput::WindowMessage(const platform::TEvent& event) {
+bool TOrlixInput::WindowMessage(const platform::TEvent& event) {
   if (event.Type == platform::TEvent::Kind::Activated) AcquireAll();
+  return Pad_.Apply(event);
 }
 
 }  // namespace orlix

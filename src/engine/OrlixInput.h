@@ -1,6 +1,7 @@
 // Keyboard, mouse and game controllers reduced to 32 on/off states each (up, down, left, right
 // and buttons 1-28) plus the mouse's relative movement, read once per tick with Update.
-// SDL stands in for the device layer; codes of the keyboard's Assigns are PC scan codes.
+// SDL stands in for the device layer; codes of the keyboard's Assigns are PC scan codes. The
+// joysticks read the pad the window's events describe, the one way the game reads a pad.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -10,10 +11,7 @@
 #include <vector>
 
 #include "engine/OrlixScreen.h"
-
-namespace platform {
-struct TEvent;
-}
+#include "platform/Platform.h"
 
 namespace orlix {
 
@@ -135,7 +133,6 @@ class TJoystick final : public TCustomInput {
 
  protected:
   bool Read(TInputStates& states) override;
-  void Release() override;
 
  private:
   bool Autocenter_ = true;
@@ -146,7 +143,6 @@ class TJoystick final : public TCustomInput {
   bool Found_ = false;
   std::array<std::int32_t, 80> Ranges_{};
   std::array<std::int32_t, 80> DeadZones_{};
-  void* Controller_ = nullptr;  // SDL_GameController
 };
 
 class TOrlixInput final : public IOrlixDeviceClient {
@@ -166,9 +162,12 @@ class TOrlixInput final : public IOrlixDeviceClient {
   void Initialize();
   void Finalize();
   void Update();
-  // The window's messages that concern the devices: activation re-acquires them all. The
-  // form passes its events on.
-  void WindowMessage(const platform::TEvent& event);
+  // The window's messages that concern the devices: activation re-acquires them all, and the
+  // pad's events keep the pad the joysticks read. The form passes its events on. True when
+  // the event changed the pad.
+  bool WindowMessage(const platform::TEvent& event);
+  // What the game controllers hold now, from their events.
+  const platform::TPadState& Pad() const { return Pad_; }
   void AcquireAll();
 
   TKind ClientKind() const override { return TKind::Input; }
@@ -177,7 +176,7 @@ class TOrlixInput final : public IOrlixDeviceClient {
 
  private:
   bool Initialized_ = false;
-  bool ControllersOpened_ = false;
+  platform::TPadState Pad_;
   std::unique_ptr<TKeyboard> Keyboard_;
   std::unique_ptr<TMouse> Mouse_;
   std::vector<std::unique_ptr<TJoystick>> Joysticks_;

@@ -81,22 +81,25 @@ std::bitset<256> PadKeys(const TPadState& pad, TPadContext context) {
   return keys;
 }
 
-std::vector<TEvent> TPadKeys::Apply(const TEvent& padEvent, TPadContext context) {
+bool TPadState::Apply(const TEvent& padEvent) {
   const auto index = std::size_t(padEvent.Pad);
   switch (padEvent.Type) {
     case TEvent::Kind::PadButtonDown:
     case TEvent::Kind::PadButtonUp:
-      if (index >= Pad_.Buttons.size()) return {};
-      Pad_.Buttons[index] = padEvent.Type == TEvent::Kind::PadButtonDown;
-      break;
+      if (index >= Buttons.size()) return false;
+      Buttons[index] = padEvent.Type == TEvent::Kind::PadButtonDown;
+      return true;
     case TEvent::Kind::PadAxis:
-      if (index >= Pad_.Axes.size()) return {};
-      Pad_.Axes[index] = padEvent.Value;
-      break;
+      if (index >= Axes.size()) return false;
+      Axes[index] = padEvent.Value;
+      return true;
     default:
-      return {};
+      return false;
   }
-  const std::bitset<256> now = PadKeys(Pad_, context);
+}
+
+std::vector<TEvent> TPadKeys::Update(const TPadState& pad, TPadContext context) {
+  const std::bitset<256> now = PadKeys(pad, context);
   std::vector<TEvent> keys;
   for (int pass = 0; pass < 2; ++pass) {
     const bool down = pass == 1;
@@ -203,16 +206,16 @@ bool TSdlGamepads::Translate(const SDL_Event& sdl, std::vector<TEvent>& out) {
       TPadButton button;
       if (it == Pads_.end() || !PadButtonFromSdl(sdl.cbutton.button, button)) return true;
       const bool down = sdl.type == SDL_CONTROLLERBUTTONDOWN;
-      it->second.State.Buttons[std::size_t(button)] = down;
       out.push_back(MakePadEvent(down ? TEvent::Kind::PadButtonDown : TEvent::Kind::PadButtonUp, int(button)));
+      it->second.State.Apply(out.back());
       return true;
     }
     case SDL_CONTROLLERAXISMOTION: {
       const auto it = Pads_.find(sdl.caxis.which);
       TPadAxis axis;
       if (it == Pads_.end() || !PadAxisFromSdl(sdl.caxis.axis, axis)) return true;
-      it->second.State.Axes[std::size_t(axis)] = sdl.caxis.value;
       out.push_back(MakePadEvent(TEvent::Kind::PadAxis, int(axis), sdl.caxis.value));
+      it->second.State.Apply(out.back());
       return true;
     }
     default:

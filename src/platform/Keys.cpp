@@ -3,6 +3,9 @@
 // (a non-Latin layout) fall back to the letter at that position on a US keyboard.
 #include <SDL.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/Platform.h"
 #include "platform/VirtualKeys.h"
 
@@ -42,6 +45,44 @@ int VirtualKeyFromSdl(int sdlKeycode, int sdlScancode) {
   if (sdlKeycode >= SDLK_0 && sdlKeycode <= SDLK_9) return VK_0 + (sdlKeycode - SDLK_0);
   if (sdlScancode >= SDL_SCANCODE_A && sdlScancode <= SDL_SCANCODE_Z) return VK_A + (sdlScancode - SDL_SCANCODE_A);
   return -1;
+}
+
+namespace {
+
+struct TKeyName {
+  const char* Name;
+  int Virtual;
+};
+
+constexpr TKeyName kKeyNames[] = {
+    {"backspace", VK_BACK}, {"tab", VK_TAB},       {"enter", VK_RETURN},  {"shift", VK_SHIFT},
+    {"ctrl", VK_CONTROL},   {"alt", VK_MENU},      {"esc", VK_ESCAPE},    {"space", VK_SPACE},
+    {"pageup", VK_PRIOR},   {"pagedown", VK_NEXT}, {"end", VK_END},       {"home", VK_HOME},
+    {"left", VK_LEFT},      {"up", VK_UP},         {"right", VK_RIGHT},   {"down", VK_DOWN},
+    {"insert", VK_INSERT},  {"delete", VK_DELETE},
+};
+
+}  // namespace
+
+bool VirtualKeyFromName(const std::string& name, int& key) {
+  for (const TKeyName& entry : kKeyNames) {
+    if (name != entry.Name) continue;
+    key = entry.Virtual;
+    return true;
+  }
+  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
+    key = VK_A + (name[0] - 'a');
+    return true;
+  }
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f') {
+    const int number = std::atoi(name.c_str() + 1);
+    if (number >= 1 && number <= 12 && name.find_first_not_of("0123456789", 1) == std::string::npos &&
+        name[1] != '0') {
+      key = VK_F1 + number - 1;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace platform

@@ -41,7 +41,7 @@ class TVirtualClock final : public IClock {
 };
 
 // ---- Window and events -----------------------------------------------------------------
-enum class TMouseButton { Left, Right, Middle };
+enum class TMouseButton : std::uint8_t { Left, Right, Middle };
 
 struct TEvent {
   enum class Kind {
@@ -147,6 +147,9 @@ bool ShowPicture(SDL_Window* window, const std::uint32_t* pixels, int width, int
 
 // SDL key to Windows virtual-key code (0..255); -1 when the key has no code.
 int VirtualKeyFromSdl(int sdlKeycode, int sdlScancode);
+// A virtual key by the name scripts give it: "enter", "esc", "space", "left", "a" to "z",
+// "f1" to "f12"; false for a name the game has no key for. (Digits stay key numbers.)
+bool VirtualKeyFromName(const std::string& name, int& key);
 
 // ---- Gamepad ---------------------------------------------------------------------------
 // The controls of a pad the game reads, named and laid out as in SDL's game-controller
@@ -169,6 +172,9 @@ struct TPadState {
   std::array<int, kPadAxisCount> Axes{};
   bool Held(TPadButton button) const { return Buttons[std::size_t(button)]; }
   int Axis(TPadAxis axis) const { return Axes[std::size_t(axis)]; }
+  // Takes one PadButtonDown, PadButtonUp or PadAxis event; false for any other event and for
+  // a control out of range, which change nothing.
+  bool Apply(const TEvent& padEvent);
 };
 
 // In play the pad flies the ship; in menus and dialogs it moves the focus and clicks.
@@ -179,17 +185,16 @@ enum class TPadContext { Play, Menu };
 // Back is Esc.
 std::bitset<256> PadKeys(const TPadState& pad, TPadContext context);
 
-// Turns pad events into the key presses and releases of the keyboard, so the game reads a pad
-// through the same key cells. A key goes up when nothing holds it any more, whatever context
-// pressed it.
+// Turns a pad's state into the key presses and releases of the keyboard, so the game reads a
+// pad through the same key cells and the menus through the same keys. A key goes up when
+// nothing holds it any more, whatever context pressed it.
 class TPadKeys {
  public:
-  // Takes one PadButtonDown, PadButtonUp or PadAxis event; returns the KeyUp events, then the
-  // KeyDown events, it causes, each in key order.
-  std::vector<TEvent> Apply(const TEvent& padEvent, TPadContext context);
+  // The KeyUp events, then the KeyDown events, that bring the keys the pad held before to
+  // those it holds now, each in key order.
+  std::vector<TEvent> Update(const TPadState& pad, TPadContext context);
 
  private:
-  TPadState Pad_;
   std::bitset<256> Held_;
 };
 

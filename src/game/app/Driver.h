@@ -7,66 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "game/app/Script.h"
 #include "platform/Platform.h"
 
 namespace quenrax {
 
 class TForm1;
 
-// One line of an input script.
-struct TScriptLine {
-  enum class Kind {
-    KeyDown, KeyUp, KeyPress, MouseMove, MouseDown, MouseUp, Text, FocusOut, FocusIn, WaitState, Stop,
-    PadButtonDown, PadButtonUp, PadButtonPress, PadAxis,
-    KeyRepeat,         // a key's auto-repeat: a second KeyDown while it is held
-    MouseDoubleClick,  // the second click of a double click, after its own down and up
-    Close,             // the window's close button
-  };
-  Kind Type = Kind::KeyDown;
-  bool Relative = false;     // "+N": relative to the previous line's frame
-  std::int64_t Frame = 0;    // absolute frame, or the offset when Relative
-  int Key = 0;
-  platform::TMouseButton Button = platform::TMouseButton::Left;
-  int X = 0, Y = 0;
-  std::string Text;
-  int Pad = 0;                 // Pad...: a platform::TPadButton or TPadAxis
-  int Value = 0;               // PadAxis: the stick's position
-  int State = 0;               // WaitState: an ss... number (scripts may give its name)
-  std::int64_t Timeout = -1;   // WaitState: frames, -1 for none
-  int LineNumber = 0;
-};
-
-// The largest frame a script line may name, and the most its relative frames may add up to
-// after a fixed point: beyond any run, and far enough from the int64 limit that adding a
-// reached frame cannot overflow.
-inline constexpr std::int64_t kMaxScriptFrame = 1'000'000'000'000;
-
-// "check FRAME HASH GROUP=H ...": the state a recorded game had after FRAME frames. Hash is
-// over the whole checked state, each group's short hash over its own keys (see Recorder.h).
-struct TStateCheck {
-  std::int64_t Frame = 0;
-  std::uint64_t Hash = 0;
-  std::vector<std::pair<std::string, std::uint32_t>> Groups;
-  int LineNumber = 0;
-};
-
-// A script with what a recording adds: "seed N", "config HEX" (Config.cfg at the start, as
-// hex bytes) and check lines.
-struct TInputScript {
-  std::vector<TScriptLine> Lines;
-  bool HasSeed = false;
-  std::uint32_t Seed = 0;
-  bool HasConfig = false;
-  std::string Config;
-  std::vector<TStateCheck> Checks;
-  std::int64_t LastFrame = 0;  // the latest frame an absolute line or a check names
-};
-
-// Parses a script; false with a message naming the line on a bad one.
-bool ParseInputScript(const std::string& text, TInputScript& script, std::string& error);
-bool ParseInputScript(const std::string& text, std::vector<TScriptLine>& lines, std::string& error);
-
-// key=value lines of the game's state, sprite names sorted.
+// The game's state as keys and values, in the dump's order (sprite names sorted).
+using TStateFields = std::vector<std::pair<std::string, std::string>>;
+TStateFields StateFields(const TForm1& form);
+// key=value lines of the state's fields.
 std::string DumpState(const TForm1& form);
 
 struct TScreenshotRequest {
@@ -90,12 +41,10 @@ struct TDriverOptions {
   std::function<int(std::int64_t frame)> AtEnd;
 };
 
-// Exit codes of a headless run.
-enum : int { kExitOk = 0, kExitError = 1, kExitReplayDiffers = 2, kExitWaitTimeout = 3 };
+// Exit codes of a run. A recording that a replay cannot check (no checks, checks out of
+// order) is refused before it runs.
+enum : int { kExitOk = 0, kExitError = 1, kExitReplayDiffers = 2, kExitWaitTimeout = 3, kExitBadRecording = 4 };
 
-// Runs the form (already created and shown) for Frames frames of whichever timer is enabled.
-int RunHeadless(TForm1& form, platform::THeadlessWindow& window, platform::TVirtualClock& clock,
-                const TDriverOptions& options);
 
 // A window that hands the game a script's events in place of the player's: of the real
 // window's events only Esc, the close button and a termination get through, and they end the
@@ -129,8 +78,18 @@ class TReplayWindow final : public platform::IWindow {
   bool Stopped_ = false;
 };
 
-// The windowed game's loop: the message loop of the application, with the options' script fed
-// through `replay` (when given), its events seen, and its frames checked.
-int RunWindowedLoop(TForm1& form, TReplayWindow* replay, const TDriverOptions& options);
+// Where a run's time and scripted events come from.
+struct TGameLoop {
+  // Headless: virtual time, every step runs one frame, and the run ends after Frames frames.
+  // Null: the real clock; the run ends when the game does.
+  platform::TVirtualClock* VirtualClock = nullptr;
+  // Hands the window a scripted event (the headless window's, or a replay window's, Push);
+  // a replay in a window ends after Frames frames when given. Null: the player's game.
+  std::function<void(const platform::TEvent&)> Push;
+};
+
+// The program's one loop, for a window, headless and a replay: the form (created and shown)
+// runs with the options' script fed in, its events seen, its frames checked and dumped.
+int RunGameLoop(TForm1& form, const TGameLoop& loop, const TDriverOptions& options);
 
 }  // namespace quenrax

@@ -292,8 +292,11 @@ bool TForm1::IsFullScreenKey(int key) const {
 
 void TForm1::HandleEvent(const platform::TEvent& event) {
   using Kind = platform::TEvent::Kind;
-  OrlixInput1->WindowMessage(event);  // takes the devices again when the window is activated
+  const bool pad = event.Type == Kind::PadButtonDown || event.Type == Kind::PadButtonUp || event.Type == Kind::PadAxis;
+  if (pad && Options.GamepadOff) return;
   if (Attract->Swallow(event)) return;  // a key that ends a demo is not the game's
+  // Takes the devices again when the window is activated, and keeps the pad's state.
+  const bool padChanged = OrlixInput1->WindowMessage(event);
   switch (event.Type) {
     case Kind::KeyDown:
       if (IsFullScreenKey(event.Key)) {
@@ -316,8 +319,10 @@ void TForm1::HandleEvent(const platform::TEvent& event) {
     case Kind::PadButtonDown:
     case Kind::PadButtonUp:
     case Kind::PadAxis:
-      if (Options.GamepadOff) break;
-      for (const platform::TEvent& key : PadKeys.Apply(event, PadContext())) HandleEvent(key);
+      // The pad's keys go where the keyboard's go: the menus first, then play.
+      if (!padChanged) break;
+      for (const platform::TEvent& key : PadKeys.Update(OrlixInput1->Pad(), PadContext()))
+        orlix::Application().Deliver(key);
       break;
     case Kind::Deactivated:
       // Play must not go on unseen; getting the focus back leaves the pause to the player.

@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstdio>
 #include <map>
-#include <sstream>
 
 #include "engine/OrlixSprite.h"
 #include "game/app/AttractMode.h"
@@ -56,12 +55,6 @@ int GroupOf(const std::string& key) {
   return -1;
 }
 
-std::string Hex(std::uint64_t value, int digits) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%0*llx", digits, static_cast<unsigned long long>(value));
-  return text;
-}
-
 // The sprites' names and positions in the engine's order, which the dump leaves out.
 std::uint64_t PositionsHash(const TForm1& form) {
   std::uint64_t hash = kFnvOffset;
@@ -75,48 +68,16 @@ std::uint64_t PositionsHash(const TForm1& form) {
   return hash;
 }
 
-const char* PadButtonName(int control) {
-  for (const char* name : {"a", "b", "x", "y", "back", "start", "dpup", "dpdown", "dpleft", "dpright"}) {
-    platform::TPadButton button;
-    if (platform::PadButtonFromName(name, button) && int(button) == control) return name;
-  }
-  return nullptr;
-}
-
-const char* PadAxisName(int control) {
-  for (const char* name : {"leftx", "lefty"}) {
-    platform::TPadAxis axis;
-    if (platform::PadAxisFromName(name, axis) && int(axis) == control) return name;
-  }
-  return nullptr;
-}
-
-const char* MouseButtonName(platform::TMouseButton button) {
-  switch (button) {
-    case platform::TMouseButton::Left: return "left";
-    case platform::TMouseButton::Right: return "right";
-    default: return nullptr;  // the game reads only these two; a move carries the pointer
-  }
-}
-
-std::string HexBytes(const std::string& bytes) {
-  std::string hex;
-  for (const char c : bytes) hex += Hex(std::uint8_t(c), 2);
-  return hex;
-}
-
 }  // namespace
 
-TStateCheck CheckOfDump(const std::string& dump, std::uint64_t positions, std::int64_t frame) {
+TStateCheck CheckOfState(const TStateFields& fields, std::uint64_t positions, std::int64_t frame) {
   const auto& groups = CheckGroups();
   std::vector<std::uint64_t> groupHashes(groups.size(), kFnvOffset);
   std::uint64_t whole = kFnvOffset;
-  std::istringstream in(dump);
-  std::string line;
-  while (std::getline(in, line)) {
-    const int group = GroupOf(line.substr(0, line.find('=')));
+  for (const auto& [key, value] : fields) {
+    const int group = GroupOf(key);
     if (group < 0) continue;
-    line += '\n';
+    const std::string line = key + "=" + value + "\n";
     Fnv(groupHashes[std::size_t(group)], line);
     Fnv(whole, line);
   }
@@ -130,60 +91,10 @@ TStateCheck CheckOfDump(const std::string& dump, std::uint64_t positions, std::i
 }
 
 TStateCheck CheckOfGame(const TForm1& form) {
-  return CheckOfDump(DumpState(form), PositionsHash(form), form.FrameCounter);
+  return CheckOfState(StateFields(form), PositionsHash(form), form.FrameCounter);
 }
 
-std::string FormatCheck(const TStateCheck& check) {
-  std::string line = "check " + std::to_string(check.Frame) + " " + Hex(check.Hash, 16);
-  for (const auto& [name, hash] : check.Groups) line += " " + name + "=" + Hex(hash, 8);
-  return line;
-}
-
-std::string FormatEvent(std::int64_t frame, const platform::TEvent& event) {
-  using Kind = platform::TEvent::Kind;
-  const std::string at = std::to_string(frame) + " ";
-  const std::string xy = " " + std::to_string(event.X) + " " + std::to_string(event.Y);
-  switch (event.Type) {
-    case Kind::KeyDown:
-    case Kind::KeyUp: {
-      if (event.Key < 0 || event.Key > 255) return "";
-      const char* verb = event.Type == Kind::KeyUp ? "up" : event.Repeat ? "repeat" : "down";
-      return at + "key " + verb + " " + std::to_string(event.Key);
-    }
-    case Kind::MouseMove: return at + "mouse move" + xy;
-    case Kind::MouseDown:
-    case Kind::MouseUp:
-    case Kind::MouseDoubleClick: {
-      const char* button = MouseButtonName(event.Button);
-      if (!button) return "";
-      const char* verb = event.Type == Kind::MouseDown ? "down" : event.Type == Kind::MouseUp ? "up" : "double";
-      return at + "mouse " + verb + " " + button + xy;
-    }
-    case Kind::Text: {
-      // A line ends the text; typed text never holds one.
-      const std::string text = event.Text.substr(0, event.Text.find_first_of("\r\n"));
-      return text.empty() ? "" : at + "text " + text;
-    }
-    case Kind::Activated: return at + "focus in";
-    case Kind::Deactivated: return at + "focus out";
-    case Kind::CloseQuery: return at + "close";
-    case Kind::PadButtonDown:
-    case Kind::PadButtonUp: {
-      const char* name = PadButtonName(event.Pad);
-      if (!name) return "";
-      return at + "pad button " + (event.Type == Kind::PadButtonDown ? "down " : "up ") + name;
-    }
-    case Kind::PadAxis: {
-      const char* name = PadAxisName(event.Pad);
-      if (!name) return "";
-      return at + "pad axis " + name + " " + std::to_string(event.Value);
-    }
-    case Kind::Terminate: return "";  // a signal to the program, not the player's input
-  }
-  return "";
-}
-
-std::string DescribeDifference(const TStateCheck& recorded, const TStateCheck& replayed, const std::string& dump) {
+std::string DescribeDifference(const TStateCheck& recorded, const TStateCheck& replayed, const TStateFields& fields) {
   std::map<std::string, std::uint32_t> theirs(recorded.Groups.begin(), recorded.Groups.end());
   std::string names, values;
   for (const auto& [name, hash] : replayed.Groups) {
@@ -191,11 +102,9 @@ std::string DescribeDifference(const TStateCheck& recorded, const TStateCheck& r
     if (it != theirs.end() && it->second == hash) continue;
     names += (names.empty() ? "" : ", ") + name;
     if (name == kPositionsGroup) continue;
-    std::istringstream in(dump);
-    std::string line;
-    while (std::getline(in, line)) {
-      const int group = GroupOf(line.substr(0, line.find('=')));
-      if (group >= 0 && CheckGroups()[std::size_t(group)].Name == name) values += "  now " + line + "\n";
+    for (const auto& [key, value] : fields) {
+      const int group = GroupOf(key);
+      if (group >= 0 && CheckGroups()[std::size_t(group)].Name == name) values += "  now " + key + "=" + value + "\n";
     }
   }
   if (names.empty()) names = "state";  // the whole differs though no group does
@@ -211,8 +120,8 @@ bool TRecorder::Open(const std::filesystem::path& path, TFlush flush, std::uint3
   }
   FlushBy_ = flush;
   Write("# quenrax recording: replay with quenrax --replay FILE");
-  Write("seed " + std::to_string(seed));
-  Write(config ? "config " + HexBytes(*config) : "config");
+  Write(FormatSeed(seed));
+  Write(FormatConfig(config));
   Flush();
   return true;
 }
@@ -243,7 +152,10 @@ void TRecorder::Finish(const TForm1& form) {
   if (!Out_.is_open()) return;
   const std::int64_t frame = form.FrameCounter;
   if (frame > 0 && frame != LastCheckFrame_) Write(FormatCheck(FrameEnd_ ? *FrameEnd_ : CheckOfGame(form)));
-  Write(std::to_string(frame) + " stop");
+  TScriptLine stop;
+  stop.Type = TScriptLine::Kind::Stop;
+  stop.Frame = frame;
+  Write(FormatLine(stop));
   Flush();
   Out_.close();
 }
@@ -264,15 +176,15 @@ int TReplayChecker::AfterFrame(const TForm1& form) {
   while (Next_ < Checks_.size() && Checks_[Next_].Frame < form.FrameCounter) ++Next_;  // frames run past
   if (Next_ == Checks_.size() || Checks_[Next_].Frame != form.FrameCounter) return kExitOk;
   const TStateCheck& recorded = Checks_[Next_++];
-  const std::string dump = DumpState(form);
-  const TStateCheck replayed = CheckOfDump(dump, PositionsHash(form), form.FrameCounter);
+  const TStateFields fields = StateFields(form);
+  const TStateCheck replayed = CheckOfState(fields, PositionsHash(form), form.FrameCounter);
   if (replayed.Hash == recorded.Hash) {
     ++Matched_;
     return kExitOk;
   }
   std::fprintf(stderr, "quenrax: replay differs from the recording at frame %lld (check on line %d): %s",
                static_cast<long long>(recorded.Frame), recorded.LineNumber,
-               DescribeDifference(recorded, replayed, dump).c_str());
+               DescribeDifference(recorded, replayed, fields).c_str());
   Differed_ = true;
   return kExitReplayDiffers;
 }
@@ -288,6 +200,31 @@ int TReplayChecker::AtEnd(std::int64_t frame, std::int64_t plannedFrames, bool s
     return kExitReplayDiffers;
   }
   return kExitOk;
+}
+
+std::string RecordingFault(const TInputScript& recording) {
+  if (recording.Checks.empty()) return "it has no check lines, so a replay could prove nothing";
+  std::int64_t previous = 0;
+  for (const TStateCheck& check : recording.Checks) {
+    const std::string where = "the check on line " + std::to_string(check.LineNumber) + " (frame " +
+                              std::to_string(check.Frame) + ")";
+    if (check.Frame <= previous)
+      return where + " does not come after the one before it (frame " + std::to_string(previous) + ")";
+    if (check.Frame - previous > kCheckEvery)
+      return where + " comes more than " + std::to_string(kCheckEvery) + " frames after the one before it (frame " +
+             std::to_string(previous) + ")";
+    previous = check.Frame;
+  }
+  if (recording.LastFrame - previous > kCheckEvery)
+    return "its lines run to frame " + std::to_string(recording.LastFrame) + ", more than " +
+           std::to_string(kCheckEvery) + " frames past its last check (frame " + std::to_string(previous) + ")";
+  return {};
+}
+
+std::int64_t ReplayFrames(const TInputScript& recording) {
+  for (const TScriptLine& line : recording.Lines)
+    if (line.Type == TScriptLine::Kind::Stop) return recording.LastFrame;
+  return recording.LastFrame + kReplayMargin;
 }
 
 }  // namespace quenrax

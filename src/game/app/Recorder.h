@@ -21,15 +21,14 @@ namespace quenrax {
 class TForm1;
 
 inline constexpr std::int64_t kCheckEvery = 600;
+// How long a replay of a recording cut short runs past its last line: one second.
+inline constexpr std::int64_t kReplayMargin = 120;
 
-// The check of a state dump (and of the sprites' positions, which the dump leaves out).
-TStateCheck CheckOfDump(const std::string& dump, std::uint64_t positions, std::int64_t frame);
+// The check of a state (and of the sprites' positions, which the fields leave out): each
+// covered field hashed as its dump line "key=value\n", so a check is the same whichever way
+// the state is written.
+TStateCheck CheckOfState(const TStateFields& fields, std::uint64_t positions, std::int64_t frame);
 TStateCheck CheckOfGame(const TForm1& form);
-std::string FormatCheck(const TStateCheck& check);
-
-// The script line of an event the game was given at `frame`; empty for one it needs no line
-// for (a termination, the middle button).
-std::string FormatEvent(std::int64_t frame, const platform::TEvent& event);
 
 class TRecorder {
  public:
@@ -60,6 +59,15 @@ class TRecorder {
   std::optional<TStateCheck> FrameEnd_;
 };
 
+// Why a replay cannot be checked against `recording`; empty when it can. A recorder writes a
+// check at least every kCheckEvery frames, in order, and its events never run more than that
+// past the last check; a file that breaks this was not written by one and could run for ever.
+std::string RecordingFault(const TInputScript& recording);
+
+// The frames a replay of `recording` runs: to its stop line, or, for a recording cut short
+// (a game killed while recording), a second past its last line.
+std::int64_t ReplayFrames(const TInputScript& recording);
+
 // Compares a replay's states with a recording's checks.
 class TReplayChecker {
  public:
@@ -78,7 +86,8 @@ class TReplayChecker {
   bool Differed_ = false;
 };
 
-// Keys of the dump whose group differs between two checks, one "key=value" per line from `dump`.
-std::string DescribeDifference(const TStateCheck& recorded, const TStateCheck& replayed, const std::string& dump);
+// The groups that differ between two checks, then the replayed state's fields of those
+// groups, one "  now key=value" per line.
+std::string DescribeDifference(const TStateCheck& recorded, const TStateCheck& replayed, const TStateFields& fields);
 
 }  // namespace quenrax

@@ -1,13 +1,17 @@
 // Program entry: reads the command line, builds the form and runs it in a window or headless.
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <stdlib.h>
 
@@ -32,37 +36,10 @@ using namespace quenrax;
 
 namespace {
 
-const char* kHelp =
-    "usage: quenrax [options]\n"
-    "  --windowed              start in a window whatever Config.cfg says\n"
-    "  --scale N               window size 800x600 times N (at most what fits the desktop)\n"
-    "  --renderer gl|software  choose the drawing device (default: gl, software without GL)\n"
-    "  --config-dir DIR        folder of Config.cfg (default: $XDG_CONFIG_HOME/quenrax)\n"
-    "  --game-dir DIR          folder with Data/ and Sounds/ (default: next to the program)\n"
-    "  --seed N                seed of the random generator (default: the clock)\n"
-    "  --no-audio              no sound effects or music device\n"
-    "  --no-gamepad            ignore game controllers\n"
-    "  --autoplay              the built-in pilot plays, menus and all (headless too)\n"
-    "  --headless              no window, no audio, virtual clock; needs --frames\n"
-    "  --frames N              headless: run N frames, then exit 0\n"
-    "  --input FILE            headless: recorded input script\n"
-    "  --dump-state FILE       headless: write a state dump to FILE (- for standard output)\n"
-    "  --dump-every K          headless: a dump block every K frames\n"
-    "  --screenshot FRAME:PNG  write the picture of frame FRAME (repeatable)\n"
-    "  --audio-out FILE.wav    headless: record the game's sound and music in step with the frames\n"
-    "  --record FILE           write the seed, every input event and state checks to FILE\n"
-    "  --replay FILE           play a recording back (in a window, or with --headless) and\n"
-    "                          compare its checks; exit 2 at the first that differs\n"
-    "  --check-data            check the data files, sounds and music, then exit\n"
-    "  --show-fps              window: show drawn frames per second; print the average at exit\n"
-    "  --stage N               start a new game at stage N (1-99), past the menus\n"
-    "  --no-frame-skip         window: draw every frame, even when that slows the game down\n"
-    "  --help                  this text\n"
-    "  --version               the version\n";
-
 struct TCommandLine {
   TStartOptions Start;
   TDriverOptions Driver;
+  bool Help = false, Version = false;
   bool HasSeed = false;
   std::uint32_t Seed = 0;
   std::string InputPath;
@@ -80,102 +57,215 @@ struct TCommandLine {
 // Frames a late window may run without drawing them before it draws one again.
 constexpr int kMaxSkippedFrames = 4;
 
-bool NeedValue(int i, int argc, const char* name) {
-  if (i + 1 < argc) return true;
-  std::fprintf(stderr, "quenrax: %s needs a value\n", name);
-  return false;
+bool ToInt(const char* text, long long low, long long high, long long& value) {
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtoll(text, &end, 10);
+  return end && *end == '\0' && end != text && errno == 0 && value >= low && value <= high;
 }
 
-bool ToInt(const char* text, long long& value) {
-  char* end = nullptr;
-  value = std::strtoll(text, &end, 10);
-  return end && *end == '\0' && end != text;
+// "FRAME:PATH" of --screenshot.
+bool AddScreenshot(TCommandLine& cl, const std::string& request) {
+  const auto colon = request.find(':');
+  long long frame = 0;
+  if (colon == std::string::npos || colon + 1 == request.size() ||
+      !ToInt(request.substr(0, colon).c_str(), 0, std::numeric_limits<long long>::max(), frame))
+    return false;
+  cl.Driver.Screenshots.push_back({frame, request.substr(colon + 1)});
+  return true;
+}
+
+// One command-line option: what --help says of it and what it sets. A switch has no value;
+// an option with a value returns false for one it cannot take.
+struct TOption {
+  const char* Name;
+  const char* Value;  // the value's name in --help; null for a switch
+  const char* Help;   // "\n" continues the text on the next line of --help
+  std::function<bool(TCommandLine&, const char* value)> Apply;
+};
+
+const std::vector<TOption>& Options() {
+  static const std::vector<TOption> options = {
+      {"--windowed", nullptr, "start in a window whatever Config.cfg says",
+       [](TCommandLine& cl, const char*) { return cl.Start.ForceWindowed = true; }},
+      {"--scale", "N", "window size 800x600 times N (at most what fits the desktop)",
+       [](TCommandLine& cl, const char* v) {
+         long long n = 0;
+         if (!ToInt(v, 1, 8, n)) return false;
+         cl.Start.WindowScale = int(n);
+         return true;
+       }},
+      {"--renderer", "gl|software", "choose the drawing device (default: gl, software without GL)",
+       [](TCommandLine& cl, const char* v) {
+         if (std::strcmp(v, "gl") != 0 && std::strcmp(v, "software") != 0) return false;
+         cl.Start.Renderer = v;
+         return true;
+       }},
+      {"--config-dir", "DIR", "folder of Config.cfg (default: $XDG_CONFIG_HOME/quenrax)",
+       [](TCommandLine& cl, const char* v) { return !(cl.Start.ConfigFolder = v).empty(); }},
+      {"--game-dir", "DIR", "folder with Data/ and Sounds/ (default: next to the program)",
+       [](TCommandLine& cl, const char* v) { return !(cl.Start.GameFolder = v).empty(); }},
+      {"--seed", "N", "seed of the random generator (default: the clock)",
+       [](TCommandLine& cl, const char* v) {
+         long long n = 0;
+         if (!ToInt(v, 0, 0xFFFFFFFFll, n)) return false;
+         cl.HasSeed = true;
+         cl.Seed = std::uint32_t(n);
+         return true;
+       }},
+      {"--no-audio", nullptr, "no sound effects or music device",
+       [](TCommandLine& cl, const char*) { return cl.Start.AudioOff = true; }},
+      {"--no-gamepad", nullptr, "ignore game controllers",
+       [](TCommandLine& cl, const char*) { return cl.Start.GamepadOff = true; }},
+      {"--autoplay", nullptr, "the built-in pilot plays, menus and all (headless too)",
+       [](TCommandLine& cl, const char*) { return cl.Start.Autoplay = true; }},
+      {"--headless", nullptr, "no window, no audio, virtual clock; needs --frames",
+       [](TCommandLine& cl, const char*) { return cl.Start.Headless = true; }},
+      {"--frames", "N", "headless: run N frames, then exit 0",
+       [](TCommandLine& cl, const char* v) {
+         long long n = 0;
+         if (!ToInt(v, 0, kMaxScriptFrame, n)) return false;
+         cl.HasFrames = true;
+         cl.Driver.Frames = n;
+         return true;
+       }},
+      {"--input", "FILE", "headless: recorded input script",
+       [](TCommandLine& cl, const char* v) { return !(cl.InputPath = v).empty(); }},
+      {"--dump-state", "FILE", "headless: write a state dump to FILE (- for standard output)",
+       [](TCommandLine& cl, const char* v) { return !(cl.Driver.DumpPath = v).empty(); }},
+      {"--dump-every", "K", "headless: a dump block every K frames",
+       [](TCommandLine& cl, const char* v) {
+         long long n = 0;
+         if (!ToInt(v, 1, kMaxScriptFrame, n)) return false;
+         cl.Driver.DumpEvery = n;
+         return true;
+       }},
+      {"--screenshot", "FRAME:PNG", "write the picture of frame FRAME (repeatable)", AddScreenshot},
+      {"--audio-out", "FILE.wav", "headless: record the game's sound and music in step with the frames",
+       [](TCommandLine& cl, const char* v) { return !(cl.AudioOutPath = v).empty(); }},
+      {"--record", "FILE", "write the seed, every input event and state checks to FILE",
+       [](TCommandLine& cl, const char* v) { return !(cl.RecordPath = v).empty(); }},
+      {"--replay", "FILE",
+       "play a recording back (in a window, or with --headless) and\ncompare its checks; exit 2 at the first that "
+       "differs",
+       [](TCommandLine& cl, const char* v) { return !(cl.ReplayPath = v).empty(); }},
+      {"--check-data", nullptr, "check the data files, sounds and music, then exit",
+       [](TCommandLine& cl, const char*) { return cl.CheckData = true; }},
+      {"--show-fps", nullptr, "window: show drawn frames per second; print the average at exit",
+       [](TCommandLine& cl, const char*) { return cl.ShowFps = true; }},
+      {"--stage", "N", "start a new game at stage N (1-99), past the menus",
+       [](TCommandLine& cl, const char* v) {
+         long long n = 0;
+         if (!ToInt(v, 1, 99, n)) return false;
+         cl.StartStage = int(n);
+         return true;
+       }},
+      {"--no-frame-skip", nullptr, "window: draw every frame, even when that slows the game down",
+       [](TCommandLine& cl, const char*) { return !(cl.FrameSkip = false); }},
+      {"--help", nullptr, "this text (also -h)", [](TCommandLine& cl, const char*) { return cl.Help = true; }},
+      {"--version", nullptr, "the version", [](TCommandLine& cl, const char*) { return cl.Version = true; }},
+  };
+  return options;
+}
+
+std::string HelpText() {
+  std::string text = "usage: quenrax [options]\n";
+  for (const TOption& option : Options()) {
+    std::string head = std::string("  ") + option.Name + (option.Value ? std::string(" ") + option.Value : "");
+    head.resize(std::max<std::size_t>(head.size() + 1, 26), ' ');
+    std::string help = option.Help;
+    for (auto at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+      help.insert(at + 1, std::string(26, ' '));
+    text += head + help + "\n";
+  }
+  return text;
+}
+
+const TOption* FindOption(const std::string& name) {
+  for (const TOption& option : Options())
+    if (name == option.Name) return &option;
+  return nullptr;
 }
 
 // Returns -1 to go on, else the exit code.
 int ParseCommandLine(int argc, char** argv, TCommandLine& cl) {
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    long long n = 0;
-    if (arg == "--help") { std::fputs(kHelp, stdout); return 0; }
-    if (arg == "--version") { std::printf("quenrax %s\n", QUENRAX_VERSION); return 0; }
-    if (arg == "--headless") { cl.Start.Headless = true; continue; }
-    if (arg == "--windowed") { cl.Start.ForceWindowed = true; continue; }
-    if (arg == "--no-audio") { cl.Start.AudioOff = true; continue; }
-    if (arg == "--no-gamepad") { cl.Start.GamepadOff = true; continue; }
-    if (arg == "--autoplay") { cl.Start.Autoplay = true; continue; }
-    if (arg == "--check-data") { cl.CheckData = true; continue; }
-    if (arg == "--show-fps") { cl.ShowFps = true; continue; }
-    if (arg == "--no-frame-skip") { cl.FrameSkip = false; continue; }
-    if (!NeedValue(i, argc, arg.c_str())) return 2;
-    const char* value = argv[++i];
-    if (arg == "--scale" && ToInt(value, n) && n >= 1 && n <= 8) cl.Start.WindowScale = int(n);
-    else if (arg == "--renderer" && (std::strcmp(value, "gl") == 0 || std::strcmp(value, "software") == 0)) cl.Start.Renderer = value;
-    else if (arg == "--config-dir") cl.Start.ConfigFolder = value;
-    else if (arg == "--game-dir") cl.Start.GameFolder = value;
-    else if (arg == "--seed" && ToInt(value, n) && n >= 0 && n <= 0xFFFFFFFFll) { cl.HasSeed = true; cl.Seed = std::uint32_t(n); }
-    else if (arg == "--frames" && ToInt(value, n) && n >= 0) { cl.HasFrames = true; cl.Driver.Frames = n; }
-    else if (arg == "--record") cl.RecordPath = value;
-    else if (arg == "--replay") cl.ReplayPath = value;
-    else if (arg == "--stage" && ToInt(value, n) && n >= 1 && n <= 99) cl.StartStage = int(n);
-    else if (arg == "--input") cl.InputPath = value;
-    else if (arg == "--audio-out") cl.AudioOutPath = value;
-    else if (arg == "--dump-state") cl.Driver.DumpPath = value;
-    else if (arg == "--dump-every" && ToInt(value, n) && n >= 1) cl.Driver.DumpEvery = n;
-    else if (arg == "--screenshot") {
-      const std::string request = value;
-      const auto colon = request.find(':');
-      if (colon == std::string::npos || !ToInt(request.substr(0, colon).c_str(), n) || n < 0 ||
-          colon + 1 == request.size()) {
-        std::fprintf(stderr, "quenrax: --screenshot wants FRAME:PATH\n");
-        return 2;
-      }
-      cl.Driver.Screenshots.push_back({n, request.substr(colon + 1)});
-    } else {
-      std::fprintf(stderr, "quenrax: bad option %s %s (see --help)\n", arg.c_str(), value);
+    const std::string arg = std::strcmp(argv[i], "-h") == 0 ? "--help" : argv[i];
+    const TOption* option = FindOption(arg);
+    if (!option) {
+      std::fprintf(stderr, "quenrax: unknown option %s (see --help)\n", argv[i]);
       return 2;
     }
+    const char* value = nullptr;
+    if (option->Value) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "quenrax: %s needs a value (%s)\n", option->Name, option->Value);
+        return 2;
+      }
+      value = argv[++i];
+    }
+    if (!option->Apply(cl, value ? value : "")) {
+      std::fprintf(stderr, "quenrax: bad value for %s: %s (wants %s)\n", option->Name, value, option->Value);
+      return 2;
+    }
+  }
+  if (cl.Help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (cl.Version) {
+    std::printf("quenrax %s\n", QUENRAX_VERSION);
+    return 0;
   }
   return -1;
 }
 
 // The input script or the recording to replay: its events, and the seed it names unless
-// --seed is given; a replay runs to its last frame unless --frames is given.
-bool LoadScript(TCommandLine& cl) {
+// --seed is given; a replay runs to its last frame unless --frames is given. Returns the exit
+// code of a refusal, or kExitOk.
+int LoadScript(TCommandLine& cl) {
   if (!cl.InputPath.empty() && !cl.ReplayPath.empty()) {
     std::fprintf(stderr, "quenrax: --input and --replay exclude each other\n");
-    return false;
+    return 2;
   }
   if (cl.StartStage > 0 && (!cl.ReplayPath.empty() || !cl.RecordPath.empty())) {
     std::fprintf(stderr, "quenrax: --stage excludes --record and --replay: a recording starts at the logo\n");
-    return false;
+    return 2;
   }
   if (cl.Start.Autoplay && !cl.ReplayPath.empty()) {
     std::fprintf(stderr, "quenrax: --autoplay and --replay exclude each other: a replay plays its recording\n");
-    return false;
+    return 2;
   }
   const std::string& path = cl.ReplayPath.empty() ? cl.InputPath : cl.ReplayPath;
-  if (path.empty()) return true;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "quenrax: cannot read input script %s\n", path.c_str());
-    return false;
+  if (path.empty()) return kExitOk;
+  std::string text;
+  if (!platform::ReadSmallFile(path, kMaxScriptBytes, text)) {
+    std::fprintf(stderr, "quenrax: cannot read %s: not a readable regular file of at most %zu MiB\n", path.c_str(),
+                 kMaxScriptBytes >> 20);
+    return 2;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::string error;
   TInputScript& script = cl.Replay;
-  if (!ParseInputScript(text.str(), script, error)) {
+  const bool parsed = ParseInputScript(text, script, error);
+  std::string().swap(text);  // the lines hold what is needed now
+  if (!parsed) {
     std::fprintf(stderr, "quenrax: %s: %s\n", path.c_str(), error.c_str());
-    return false;
+    return 2;
   }
-  cl.Driver.Script = script.Lines;
+  if (!cl.ReplayPath.empty()) {
+    const std::string fault = RecordingFault(script);
+    if (!fault.empty()) {
+      std::fprintf(stderr, "quenrax: %s cannot be replayed: %s\n", path.c_str(), fault.c_str());
+      return kExitBadRecording;
+    }
+    if (!cl.HasFrames) cl.Driver.Frames = ReplayFrames(script);
+  }
+  cl.Driver.Script = std::move(script.Lines);
   if (script.HasSeed && !cl.HasSeed) {
     cl.HasSeed = true;
     cl.Seed = script.Seed;
   }
-  if (!cl.ReplayPath.empty() && !cl.HasFrames) cl.Driver.Frames = script.LastFrame;
-  return true;
+  return kExitOk;
 }
 
 // A replay starts from the recording's Config.cfg in a folder of its own, which it removes:
@@ -248,76 +338,93 @@ std::uint32_t ClockSeed() {
   return std::uint32_t(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-int RunWindowed(const TCommandLine& cl) {
-  auto clock = platform::CreateRealClock();
-  orlix::TFpsCounter fps(*clock);  // its run starts before the window opens
-  // The menus' pictures are decoded while the window and its drawing driver load.
-  orlix::PrefetchPictures(platform::ResolveGamePath(cl.Start.GameFolder, TForm1::kDataFile).string());
-  std::string error;
-  platform::TWindowOptions windowOptions;
-  windowOptions.Scale = cl.Start.WindowScale;
-  windowOptions.OpenGL = cl.Start.Renderer != "software";
-  windowOptions.Gamepads = !cl.Start.GamepadOff;
-  windowOptions.GamepadMappings = cl.Start.ConfigFolder / "gamecontrollerdb.txt";
-  auto window = platform::CreateSdlWindow(windowOptions, error);
-  if (!window) {
-    std::fprintf(stderr, "quenrax: cannot open the window: %s\n", error.c_str());
-    return 1;
-  }
-  SetWindowIcon(*window, cl.Start.GameFolder);
-  platform::SetMessageBoxParent(window->Native());
-  orlix::TApplication& app = orlix::Application();
-  // A replay's events come from its script; the player's only end it.
-  std::unique_ptr<TReplayWindow> replay;
-  if (!cl.ReplayPath.empty()) replay = std::make_unique<TReplayWindow>(*window);
-  platform::IWindow& gameWindow = replay ? *replay : *window;
-  app.Window = &gameWindow;
-  app.Clock = clock.get();
-  int code = 0;
-  {
-    TForm1 form(cl.Start, gameWindow, *clock);
-    form.Screenshots = cl.Driver.Screenshots;
-    // Screenshots read the picture back, so it is kept where it can be read.
-    form.OrlixScreen1->BackBufferAccess = !form.Screenshots.empty();
-    if (cl.ShowFps) form.OrlixScreen1->FpsCounter = &fps;
-    if (cl.FrameSkip) {
-      form.OrlixTimer1->SetFrameSkip(kMaxSkippedFrames);
-      form.GameTimer->SetFrameSkip(kMaxSkippedFrames);
-    }
-    TDriverOptions driver = cl.Driver;
-    TRecordAndReplay session;
-    session.StoppedByPlayer = [&replay] { return replay && replay->StoppedByPlayer(); };
-    if (!session.Attach(cl, form, TRecorder::TFlush::Wall, driver)) return 1;
-    form.FormCreate();
-    form.FormShow();
-    if (cl.StartStage > 0) form.StartAtStage(cl.StartStage);
-    code = RunWindowedLoop(form, replay.get(), driver);
-    form.FormDestroy();
-  }
-  if (cl.ShowFps) {
-    std::printf("%s\n", fps.Summary().c_str());
-    std::printf("first frame: %.0f ms after start\n", fps.FirstFrameSeconds() * 1000);
-  }
-  return code;
-}
+// What a run stands on: a window and the real clock, or (headless) a window without a screen
+// and virtual time; for a replay in a window, a window that plays the recording's events.
+struct TRunPlace {
+  std::unique_ptr<platform::IClock> RealClock;
+  platform::TVirtualClock VirtualClock;
+  platform::THeadlessWindow HeadlessWindow;
+  std::unique_ptr<platform::IWindow> RealWindow;
+  std::unique_ptr<TReplayWindow> Replay;
+  platform::IWindow* Window = nullptr;
+  platform::IClock* Clock = nullptr;
+  TGameLoop Loop;
 
-int RunHeadlessGame(const TCommandLine& cl) {
-  platform::SetMessageBoxHeadless(true);
-  platform::THeadlessWindow window;
-  platform::TVirtualClock clock;
-  orlix::TApplication& app = orlix::Application();
-  app.Window = &window;
-  app.Clock = &clock;
+  bool Open(const TCommandLine& cl) {
+    if (cl.Start.Headless) {
+      platform::SetMessageBoxHeadless(true);
+      Window = &HeadlessWindow;
+      Clock = &VirtualClock;
+      Loop.VirtualClock = &VirtualClock;
+      Loop.Push = [this](const platform::TEvent& event) { HeadlessWindow.Push(event); };
+      return true;
+    }
+    if (!RealClock) RealClock = platform::CreateRealClock();
+    Clock = RealClock.get();
+    // The menus' pictures are decoded while the window and its drawing driver load.
+    orlix::PrefetchPictures(platform::ResolveGamePath(cl.Start.GameFolder, TForm1::kDataFile).string());
+    std::string error;
+    platform::TWindowOptions options;
+    options.Scale = cl.Start.WindowScale;
+    options.OpenGL = cl.Start.Renderer != "software";
+    options.Gamepads = !cl.Start.GamepadOff;
+    options.GamepadMappings = cl.Start.ConfigFolder / "gamecontrollerdb.txt";
+    RealWindow = platform::CreateSdlWindow(options, error);
+    if (!RealWindow) {
+      std::fprintf(stderr, "quenrax: cannot open the window: %s\n", error.c_str());
+      return false;
+    }
+    SetWindowIcon(*RealWindow, cl.Start.GameFolder);
+    platform::SetMessageBoxParent(RealWindow->Native());
+    Window = RealWindow.get();
+    // A replay's events come from its script; the player's only end it.
+    if (!cl.ReplayPath.empty()) {
+      Replay = std::make_unique<TReplayWindow>(*RealWindow);
+      Window = Replay.get();
+      Loop.Push = [this](const platform::TEvent& event) { Replay->Push(event); };
+    }
+    return true;
+  }
+};
+
+// The form's options for the place it runs in.
+TStartOptions StartOptions(const TCommandLine& cl) {
   TStartOptions start = cl.Start;
+  if (!start.Headless) return start;
   start.AudioOff = true;
   start.Screenshots = !cl.Driver.Screenshots.empty();
   start.ForceWindowed = true;
+  return start;
+}
+
+int Run(TCommandLine& cl) {
+  TRunPlace place;
+  // The frame counter's run starts before the window opens, so that the time to the first
+  // frame includes it.
+  std::unique_ptr<orlix::TFpsCounter> fps;
+  if (cl.ShowFps && !cl.Start.Headless) {
+    place.RealClock = platform::CreateRealClock();
+    fps = std::make_unique<orlix::TFpsCounter>(*place.RealClock);
+  }
+  if (!place.Open(cl)) return 1;
+  orlix::TApplication& app = orlix::Application();
+  app.Window = place.Window;
+  app.Clock = place.Clock;
   int code = 0;
   {
-    TForm1 form(start, window, clock);
+    TForm1 form(StartOptions(cl), *place.Window, *place.Clock);
     form.Screenshots = cl.Driver.Screenshots;
-    TDriverOptions driver = cl.Driver;
-    std::unique_ptr<TAudioRecorder> recorder;
+    TDriverOptions driver = std::move(cl.Driver);  // a long script is not copied
+    if (!cl.Start.Headless) {
+      // Screenshots read the picture back, so it is kept where it can be read.
+      form.OrlixScreen1->BackBufferAccess = !form.Screenshots.empty();
+      if (fps) form.OrlixScreen1->FpsCounter = fps.get();
+      if (cl.FrameSkip) {
+        form.OrlixTimer1->SetFrameSkip(kMaxSkippedFrames);
+        form.GameTimer->SetFrameSkip(kMaxSkippedFrames);
+      }
+    }
+    std::unique_ptr<TAudioRecorder> audioOut;
     if (!cl.AudioOutPath.empty()) {
       std::string error;
       std::shared_ptr<orlix::IAudioDevice> device = orlix::CreateWavFileAudioDevice(cl.AudioOutPath, error);
@@ -326,16 +433,22 @@ int RunHeadlessGame(const TCommandLine& cl) {
         return 1;
       }
       form.Sound3D->SetDevice(device);
-      recorder = std::make_unique<TAudioRecorder>(*form.Sound3D, clock);
-      driver.AfterFrame = [&recorder] { recorder->CatchUp(); };
+      audioOut = std::make_unique<TAudioRecorder>(*form.Sound3D, place.VirtualClock);
+      driver.AfterFrame = [&audioOut] { audioOut->CatchUp(); };
     }
     TRecordAndReplay session;
-    if (!session.Attach(cl, form, TRecorder::TFlush::Frames, driver)) return 1;
+    session.StoppedByPlayer = [&place] { return place.Replay && place.Replay->StoppedByPlayer(); };
+    const auto flush = cl.Start.Headless ? TRecorder::TFlush::Frames : TRecorder::TFlush::Wall;
+    if (!session.Attach(cl, form, flush, driver)) return 1;
     form.FormCreate();
     form.FormShow();
     if (cl.StartStage > 0) form.StartAtStage(cl.StartStage);
-    code = RunHeadless(form, window, clock, driver);
+    code = RunGameLoop(form, place.Loop, driver);
     form.FormDestroy();
+  }
+  if (fps) {
+    std::printf("%s\n", fps->Summary().c_str());
+    std::printf("first frame: %.0f ms after start\n", fps->FirstFrameSeconds() * 1000);
   }
   return code;
 }
@@ -346,7 +459,7 @@ int main(int argc, char** argv) {
   TCommandLine cl;
   const int parsed = ParseCommandLine(argc, argv, cl);
   if (parsed >= 0) return parsed;
-  if (!LoadScript(cl)) return 2;
+  if (const int refused = LoadScript(cl); refused != kExitOk) return refused;
   if (!cl.AudioOutPath.empty() && !cl.Start.Headless) {
     std::fprintf(stderr, "quenrax: --audio-out needs --headless\n");
     return 2;
@@ -370,7 +483,7 @@ int main(int argc, char** argv) {
   RandSeed = cl.HasSeed ? cl.Seed : ClockSeed();
   platform::InstallTerminationHandlers();
   try {
-    return cl.Start.Headless ? RunHeadlessGame(cl) : RunWindowed(cl);
+    return Run(cl);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "quenrax: %s\n", e.what());
     return 1;
