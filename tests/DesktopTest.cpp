@@ -184,21 +184,27 @@ bool HasTaggedLine(const std::string& page, const std::string& word) {
 
 }  // namespace
 
-// The manual page keeps up with the program: every option --help lists has its entry.
+// The manual pages keep up with the programs: every option --help lists has its entry.
 TEST(ManPage, DescribesEveryOptionOfHelp) {
-  const std::string page = ReadText(fs::path(QUENRAX_SOURCE_DIR) / "dist" / "quenrax.6");
-  const std::string help = Shell(kBinary.string() + " --help");
-  std::istringstream lines(help);
-  std::string line;
-  int options = 0;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string option;
-    if (!(words >> option) || option.rfind("--", 0) != 0) continue;
-    std::string roff;  // as the page writes it: every hyphen escaped
-    for (char c : option) roff += c == '-' ? std::string("\\-") : std::string(1, c);
-    EXPECT_TRUE(HasTaggedLine(page, roff)) << option << " has no entry in dist/quenrax.6";
-    ++options;
+  const struct {
+    fs::path Program;
+    const char* Page;
+  } kPages[] = {{kBinary, "quenrax.6"}, {kBuild / "quenrax-scores", "quenrax-scores.8"}};
+  for (const auto& manual : kPages) {
+    const std::string page = ReadText(fs::path(QUENRAX_SOURCE_DIR) / "dist" / manual.Page);
+    const std::string help = Shell(manual.Program.string() + " --help");
+    std::istringstream lines(help);
+    std::string line;
+    int options = 0;
+    while (std::getline(lines, line)) {
+      std::istringstream words(line);
+      std::string option;
+      if (!(words >> option) || option.rfind("--", 0) != 0) continue;
+      std::string roff;  // as the page writes it: every hyphen escaped
+      for (char c : option) roff += c == '-' ? std::string("\\-") : std::string(1, c);
+      EXPECT_TRUE(HasTaggedLine(page, roff)) << option << " has no entry in dist/" << manual.Page;
+      ++options;
+    }
+    EXPECT_GT(options, 10) << help;
   }
-  EXPECT_GT(options, 10) << help;
 }
