@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <vector>
 
+#include "platform/DisplayInfo.h"
 #include "platform/Platform.h"
 
 namespace orlix {
@@ -50,6 +52,26 @@ in vec4 VertexColor;
 out vec4 FragColor;
 void main() {
   FragColor = VertexColor;
+}
+)";
+
+// Presenting: the finished picture as one quad over the viewport (the letterbox), from
+// gl_VertexID alone, so no vertex data is bound.
+constexpr const char* kPresentVertexShader = R"(#version 330 core
+out vec2 PictureCoord;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+  PictureCoord = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kPresentShader = R"(#version 330 core
+in vec2 PictureCoord;
+uniform sampler2D Picture;
+out vec4 FragColor;
+void main() {
+  FragColor = vec4(texture(Picture, PictureCoord).rgb, 1.0);
 }
 )";
 
@@ -181,6 +203,29 @@ GLuint CompileShader(GLenum kind, const char* source, std::string& error) {
   return shader;
 }
 
+// A program of two shaders; 0 with the reason in error.
+GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
+  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource, error);
+  const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, error);
+  GLuint program = 0;
+  if (vertex && fragment) {
+    program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+      error = "shader program does not link";
+      glDeleteProgram(program);
+      program = 0;
+    }
+  }
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  return program;
+}
+
 class TGLDevice final : public TOrlixDeviceBase {
  public:
   TGLDevice(SDL_Window* window, SDL_GLContext context) : Window_(window), Context_(context) {}
@@ -226,10 +271,11 @@ class TGLDevice final : public TOrlixDeviceBase {
   SDL_GLContext Context_;
   std::shared_ptr<bool> Alive_ = std::make_shared<bool>(true);
   GLuint Programs_[2] = {0, 0};  // without, with a texture
+  GLuint PresentProgram_ = 0, PresentArray_ = 0;  // the scaled picture's quad (kPresentShader)
   GLint ViewportUniforms_[2] = {-1, -1};
   GLuint VertexArray_ = 0, Buffer_ = 0, Framebuffer_ = 0;
   GLuint Colorbuffer_ = 0;  // a texture: the offscreen back buffer
-  GLuint Samplers_[2] = {0, 0};  // point, linear
+  GLuint Samplers_[3] = {0, 0, 0};  // point, linear; linear held at the edges (presenting)
   int Width_ = 0, Height_ = 0;
   std::vector<TVertex> Batch_;  // triangles waiting for one draw call
   bool BatchWholeTexels_ = true;  // every fan in the batch reads whole texels (SamplesWholeTexels)
@@ -248,11 +294,13 @@ TGLDevice::~TGLDevice() {
   *Alive_ = false;
   SDL_GL_MakeCurrent(Window_, Context_);
   for (const GLuint program : Programs_) glDeleteProgram(program);
+  glDeleteProgram(PresentProgram_);
+  glDeleteVertexArrays(1, &PresentArray_);
   glDeleteVertexArrays(1, &VertexArray_);
   glDeleteBuffers(1, &Buffer_);
   glDeleteFramebuffers(1, &Framebuffer_);
   glDeleteTextures(1, &Colorbuffer_);
-  glDeleteSamplers(2, Samplers_);
+  glDeleteSamplers(3, Samplers_);
   SDL_GL_DeleteContext(Context_);
 }
 
@@ -284,6 +332,11 @@ bool TGLDevice::Setup(const TPresentParameters& params, std::string& error) {
   }
   glDeleteShader(vertex);
   if (!error.empty()) return false;
+  PresentProgram_ = LinkProgram(kPresentVertexShader, kPresentShader, error);
+  if (!PresentProgram_) return false;
+  glUseProgram(PresentProgram_);
+  glUniform1i(glGetUniformLocation(PresentProgram_, "Picture"), 0);
+  glGenVertexArrays(1, &PresentArray_);
 
   glGenVertexArrays(1, &VertexArray_);
   glBindVertexArray(VertexArray_);
@@ -297,13 +350,14 @@ bool TGLDevice::Setup(const TPresentParameters& params, std::string& error) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(TVertex), reinterpret_cast<void*>(offsetof(TVertex, U)));
 
-  glGenSamplers(2, Samplers_);
-  for (int i = 0; i < 2; ++i) {
+  glGenSamplers(3, Samplers_);
+  for (int i = 0; i < 3; ++i) {
     const GLint filter = i == 0 ? GL_NEAREST : GL_LINEAR;
+    const GLint wrap = i == 2 ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glSamplerParameteri(Samplers_[i], GL_TEXTURE_MIN_FILTER, filter);
     glSamplerParameteri(Samplers_[i], GL_TEXTURE_MAG_FILTER, filter);
-    glSamplerParameteri(Samplers_[i], GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glSamplerParameteri(Samplers_[i], GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glSamplerParameteri(Samplers_[i], GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(Samplers_[i], GL_TEXTURE_WRAP_T, wrap);
   }
   glGenFramebuffers(1, &Framebuffer_);
   glGenTextures(1, &Colorbuffer_);
@@ -457,7 +511,8 @@ void TGLDevice::Clear(TColor32 color, bool) {
 }
 
 // The back buffer, scaled to fit the window as shown with black bars: nearest when the
-// scale is whole, linear otherwise.
+// scale is whole, linear otherwise. One textured quad: a software GL fills it on its
+// rectangle path, where a scaled framebuffer blit costs it several times as much.
 void TGLDevice::Present() {
   Flush();
   if (Direct_) {
@@ -471,13 +526,19 @@ void TGLDevice::Present() {
   const bool whole = box.Width % Width_ == 0 && box.Height % Height_ == 0;
   // GL counts rows from the bottom.
   const int y = outH - box.Y - box.Height;
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, outW, outH);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  glBlitFramebuffer(0, 0, Width_, Height_, box.X, y, box.X + box.Width, y + box.Height, GL_COLOR_BUFFER_BIT,
-                    whole ? GL_NEAREST : GL_LINEAR);
+  glViewport(box.X, y, box.Width, box.Height);
+  glDisable(GL_BLEND);
+  glUseProgram(PresentProgram_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, Colorbuffer_);
+  glBindSampler(0, Samplers_[whole ? 0 : 2]);
+  glBindVertexArray(PresentArray_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glBindTexture(GL_TEXTURE_2D, 0);  // the next frame draws into it
   SDL_GL_SwapWindow(Window_);
   ChooseTarget();
 }
@@ -502,12 +563,17 @@ bool TGLDevice::ReadBackBuffer(TPixelImage& out) {
 
 }  // namespace
 
-std::unique_ptr<IOrlixDevice> CreateGLDevice(const TPresentParameters& params, SDL_Window* window,
-                                             std::string& error) {
-  if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) {
-    error = "the window cannot carry OpenGL";
-    return nullptr;
-  }
+bool IsSoftwareRasterizer(const std::string& renderer) {
+  for (const char* software : {"llvmpipe", "softpipe", "swrast"})
+    if (renderer.find(software) != std::string::npos) return true;
+  return false;
+}
+
+namespace {
+
+// A 3.3 core context for the window, made current; null when the window cannot carry one.
+SDL_GLContext CreateContext(SDL_Window* window) {
+  if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return nullptr;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -515,7 +581,31 @@ std::unique_ptr<IOrlixDevice> CreateGLDevice(const TPresentParameters& params, S
   // Nothing reads depth or stencil; a window that has them keeps a software GL off its fast path.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-  SDL_GLContext context = SDL_GL_CreateContext(window);
+  return SDL_GL_CreateContext(window);
+}
+
+}  // namespace
+
+std::string ProbeGLRenderer(SDL_Window* window) {
+  if (const char* fake = std::getenv("QUENRAX_GL_RENDERER")) return fake;
+  // Loading a software GL to ask it its name would cost it most of the memory it takes.
+  if (!platform::OffersDirectRendering(window)) return "swrast: the display offers no direct rendering";
+  SDL_GLContext context = CreateContext(window);
+  if (!context) return "";
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string renderer = name ? name : "";
+  SDL_GL_MakeCurrent(window, nullptr);
+  SDL_GL_DeleteContext(context);
+  return renderer;
+}
+
+std::unique_ptr<IOrlixDevice> CreateGLDevice(const TPresentParameters& params, SDL_Window* window,
+                                             std::string& error) {
+  if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) {
+    error = "the window cannot carry OpenGL";
+    return nullptr;
+  }
+  SDL_GLContext context = CreateContext(window);
   if (!context) {
     error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
     return nullptr;

@@ -26,6 +26,7 @@
 #include "game/app/Recorder.h"
 #include "game/app/Unit_space.h"
 #include "game/app/WindowIcon.h"
+#include "platform/DisplayInfo.h"
 #include "platform/Platform.h"
 
 using namespace quenrax;
@@ -36,7 +37,7 @@ const char* kHelp =
     "usage: quenrax [options]\n"
     "  --windowed              start in a window whatever Config.cfg says\n"
     "  --scale N               window size 800x600 times N (at most what fits the desktop)\n"
-    "  --renderer gl|software  choose the drawing device (default: gl, software without GL)\n"
+    "  --renderer gl|software  choose the drawing device (default: gl, software when GL draws in software)\n"
     "  --config-dir DIR        folder of Config.cfg (default: $XDG_CONFIG_HOME/quenrax)\n"
     "  --game-dir DIR          folder with Data/ and Sounds/ (default: next to the program)\n"
     "  --seed N                seed of the random generator (default: the clock)\n"
@@ -256,7 +257,10 @@ int RunWindowed(const TCommandLine& cl) {
   std::string error;
   platform::TWindowOptions windowOptions;
   windowOptions.Scale = cl.Start.WindowScale;
-  windowOptions.OpenGL = cl.Start.Renderer != "software";
+  // Without --renderer a display with no direct rendering gets the software renderer (the
+  // device factory says so): a window made for OpenGL would load the GL driver for nothing.
+  windowOptions.OpenGL = cl.Start.Renderer == "gl" ||
+                         (cl.Start.Renderer.empty() && (std::getenv("QUENRAX_GL_RENDERER") || platform::OffersDirectRendering(nullptr)));
   windowOptions.Gamepads = !cl.Start.GamepadOff;
   windowOptions.GamepadMappings = cl.Start.ConfigFolder / "gamecontrollerdb.txt";
   auto window = platform::CreateSdlWindow(windowOptions, error);
@@ -280,6 +284,7 @@ int RunWindowed(const TCommandLine& cl) {
     // Screenshots read the picture back, so it is kept where it can be read.
     form.OrlixScreen1->BackBufferAccess = !form.Screenshots.empty();
     if (cl.ShowFps) form.OrlixScreen1->FpsCounter = &fps;
+    fps.InPlay = [] { return ScreenState == ssPlay; };
     if (cl.FrameSkip) {
       form.OrlixTimer1->SetFrameSkip(kMaxSkippedFrames);
       form.GameTimer->SetFrameSkip(kMaxSkippedFrames);
