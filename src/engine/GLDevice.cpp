@@ -55,26 +55,6 @@ void main() {
 }
 )";
 
-// Presenting: the finished picture as one quad over the viewport (the letterbox), from
-// gl_VertexID alone, so no vertex data is bound.
-constexpr const char* kPresentVertexShader = R"(#version 330 core
-out vec2 PictureCoord;
-void main() {
-  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
-  PictureCoord = corner;
-  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-constexpr const char* kPresentShader = R"(#version 330 core
-in vec2 PictureCoord;
-uniform sampler2D Picture;
-out vec4 FragColor;
-void main() {
-  FragColor = vec4(texture(Picture, PictureCoord).rgb, 1.0);
-}
-)";
-
 GLenum BlendFactor(TBlend blend) {
   switch (blend) {
     case TBlend::Zero: return GL_ZERO;
@@ -203,29 +183,6 @@ GLuint CompileShader(GLenum kind, const char* source, std::string& error) {
   return shader;
 }
 
-// A program of two shaders; 0 with the reason in error.
-GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
-  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource, error);
-  const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource, error);
-  GLuint program = 0;
-  if (vertex && fragment) {
-    program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-      error = "shader program does not link";
-      glDeleteProgram(program);
-      program = 0;
-    }
-  }
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  return program;
-}
-
 class TGLDevice final : public TOrlixDeviceBase {
  public:
   TGLDevice(SDL_Window* window, SDL_GLContext context) : Window_(window), Context_(context) {}
@@ -271,11 +228,10 @@ class TGLDevice final : public TOrlixDeviceBase {
   SDL_GLContext Context_;
   std::shared_ptr<bool> Alive_ = std::make_shared<bool>(true);
   GLuint Programs_[2] = {0, 0};  // without, with a texture
-  GLuint PresentProgram_ = 0, PresentArray_ = 0;  // the scaled picture's quad (kPresentShader)
   GLint ViewportUniforms_[2] = {-1, -1};
   GLuint VertexArray_ = 0, Buffer_ = 0, Framebuffer_ = 0;
   GLuint Colorbuffer_ = 0;  // a texture: the offscreen back buffer
-  GLuint Samplers_[3] = {0, 0, 0};  // point, linear; linear held at the edges (presenting)
+  GLuint Samplers_[2] = {0, 0};  // point, linear
   int Width_ = 0, Height_ = 0;
   std::vector<TVertex> Batch_;  // triangles waiting for one draw call
   bool BatchWholeTexels_ = true;  // every fan in the batch reads whole texels (SamplesWholeTexels)
@@ -294,13 +250,11 @@ TGLDevice::~TGLDevice() {
   *Alive_ = false;
   SDL_GL_MakeCurrent(Window_, Context_);
   for (const GLuint program : Programs_) glDeleteProgram(program);
-  glDeleteProgram(PresentProgram_);
-  glDeleteVertexArrays(1, &PresentArray_);
   glDeleteVertexArrays(1, &VertexArray_);
   glDeleteBuffers(1, &Buffer_);
   glDeleteFramebuffers(1, &Framebuffer_);
   glDeleteTextures(1, &Colorbuffer_);
-  glDeleteSamplers(3, Samplers_);
+  glDeleteSamplers(2, Samplers_);
   SDL_GL_DeleteContext(Context_);
 }
 
@@ -332,11 +286,6 @@ bool TGLDevice::Setup(const TPresentParameters& params, std::string& error) {
   }
   glDeleteShader(vertex);
   if (!error.empty()) return false;
-  PresentProgram_ = LinkProgram(kPresentVertexShader, kPresentShader, error);
-  if (!PresentProgram_) return false;
-  glUseProgram(PresentProgram_);
-  glUniform1i(glGetUniformLocation(PresentProgram_, "Picture"), 0);
-  glGenVertexArrays(1, &PresentArray_);
 
   glGenVertexArrays(1, &VertexArray_);
   glBindVertexArray(VertexArray_);
@@ -350,14 +299,13 @@ bool TGLDevice::Setup(const TPresentParameters& params, std::string& error) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(TVertex), reinterpret_cast<void*>(offsetof(TVertex, U)));
 
-  glGenSamplers(3, Samplers_);
-  for (int i = 0; i < 3; ++i) {
+  glGenSamplers(2, Samplers_);
+  for (int i = 0; i < 2; ++i) {
     const GLint filter = i == 0 ? GL_NEAREST : GL_LINEAR;
-    const GLint wrap = i == 2 ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glSamplerParameteri(Samplers_[i], GL_TEXTURE_MIN_FILTER, filter);
     glSamplerParameteri(Samplers_[i], GL_TEXTURE_MAG_FILTER, filter);
-    glSamplerParameteri(Samplers_[i], GL_TEXTURE_WRAP_S, wrap);
-    glSamplerParameteri(Samplers_[i], GL_TEXTURE_WRAP_T, wrap);
+    glSamplerParameteri(Samplers_[i], GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(Samplers_[i], GL_TEXTURE_WRAP_T, GL_REPEAT);
   }
   glGenFramebuffers(1, &Framebuffer_);
   glGenTextures(1, &Colorbuffer_);
@@ -511,8 +459,7 @@ void TGLDevice::Clear(TColor32 color, bool) {
 }
 
 // The back buffer, scaled to fit the window as shown with black bars: nearest when the
-// scale is whole, linear otherwise. One textured quad: a software GL fills it on its
-// rectangle path, where a scaled framebuffer blit costs it several times as much.
+// scale is whole, linear otherwise.
 void TGLDevice::Present() {
   Flush();
   if (Direct_) {
@@ -526,19 +473,13 @@ void TGLDevice::Present() {
   const bool whole = box.Width % Width_ == 0 && box.Height % Height_ == 0;
   // GL counts rows from the bottom.
   const int y = outH - box.Y - box.Height;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffer_);
   glViewport(0, 0, outW, outH);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  glViewport(box.X, y, box.Width, box.Height);
-  glDisable(GL_BLEND);
-  glUseProgram(PresentProgram_);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, Colorbuffer_);
-  glBindSampler(0, Samplers_[whole ? 0 : 2]);
-  glBindVertexArray(PresentArray_);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  glBindTexture(GL_TEXTURE_2D, 0);  // the next frame draws into it
+  glBlitFramebuffer(0, 0, Width_, Height_, box.X, y, box.X + box.Width, y + box.Height, GL_COLOR_BUFFER_BIT,
+                    whole ? GL_NEAREST : GL_LINEAR);
   SDL_GL_SwapWindow(Window_);
   ChooseTarget();
 }
