@@ -15,6 +15,7 @@
 #include "engine/OrlixImageList.h"
 #include "engine/OrlixScreen.h"
 #include "engine/SoftwareDevice.h"
+#include "platform/PictureScale.h"
 
 using namespace orlix;
 
@@ -68,14 +69,20 @@ struct TBenchScene {
   void PlayFrame() {
     Screen.Clear(0, 0, 0, 0);
     Screen.BeginScene();
-    for (TImageListItem* backdrop : Backdrops) backdrop->DrawAlpha(0, 0, 0, 0, 0, 1, 1, 255, 255, 255, 255, false, 1, 0);
+    for (TImageListItem* backdrop : Backdrops) backdrop->DrawAlpha({.PatternIndex = 1}, false);
     static constexpr int kModes[] = {0, 0, 0, 1, 2, 0, 0, 2, 5, 0};
     for (int i = 0; i < 150; ++i) {
       TImageListItem* sprite = Sprites[std::size_t(i) % Sprites.size()];
       const float x = float((i * 97) % 760), y = float((i * 53) % 560);
       const float angle = i % 4 == 0 ? float(i * 7 % 360) : 0.0f;
-      sprite->DrawColored(x, y, angle, 0.5f, 0.5f, 1, 1, i % 3 ? 0xFFFFFFFF : 0xC0FF8080, false, i % 5 == 0, 0,
-                          kModes[i % 10]);
+      sprite->Draw({.X = x,
+                    .Y = y,
+                    .Angle = angle,
+                    .PivotX = 0.5f,
+                    .PivotY = 0.5f,
+                    .Colors = EveryCorner(i % 3 ? 0xFFFFFFFF : 0xC0FF8080),
+                    .MirrorX = i % 5 == 0,
+                    .DrawMode = kModes[i % 10]});
     }
     Screen.EndScene();
   }
@@ -93,8 +100,12 @@ BENCHMARK(SoftwarePlayFrame)->Unit(benchmark::kMillisecond);
 void DrawQuads(TBenchScene& scene) {
   for (int i = 0; i < 2000; ++i) {
     TImageListItem* sprite = scene.Sprites[std::size_t(i / 50) % scene.Sprites.size()];
-    sprite->DrawColored(float((i * 97) % 760), float((i * 53) % 560), float(i % 4 == 0 ? i % 360 : 0), 0.5f, 0.5f, 1,
-                        1, 0xFFFFFFFF, false, false, 0, (i / 250) % 2);
+    sprite->Draw({.X = float((i * 97) % 760),
+                  .Y = float((i * 53) % 560),
+                  .Angle = float(i % 4 == 0 ? i % 360 : 0),
+                  .PivotX = 0.5f,
+                  .PivotY = 0.5f,
+                  .DrawMode = (i / 250) % 2});
   }
 }
 
@@ -145,5 +156,67 @@ void GLQuads(benchmark::State& state) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(GLQuads)->Unit(benchmark::kMillisecond);
+
+// A whole play frame drawn at 800 x 600 and shown in a window of the given size, as a player
+// sees it: 1:1, full screen at 1920 x 1080 (scaled by 1.8, linear) and 1280 x 1024 (1.6).
+// CPU of the whole process, so a software GL's own threads count; the GL work is finished
+// inside the timing. Run under callgrind for instruction counts when the machine is busy.
+void ShownFrame(benchmark::State& state, bool gl) {
+  const int width = int(state.range(0)), height = int(state.range(1));
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no video");
+    return;
+  }
+  SDL_Window* window =
+      SDL_CreateWindow("bench", 0, 0, width, height, gl ? SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN : SDL_WINDOW_SHOWN);
+  if (!window) {
+    state.SkipWithError("no window");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return;
+  }
+  {
+    std::string error;
+    TBenchScene scene([window, gl](TDeviceType, const TPresentParameters& params, std::string& e) {
+      return gl ? CreateGLDevice(params, window, e) : CreateSoftwareDevice(params, window);
+    });
+    if (!scene.Screen.Device() || (gl && scene.Screen.Device()->Type() != TDeviceType::Hardware)) {
+      state.SkipWithError("no OpenGL 3.3");
+    } else {
+      for (auto _ : state) {
+        scene.PlayFrame();
+        if (gl) glFinish();
+      }
+    }
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+void ShownSizes(benchmark::internal::Benchmark* bench) {
+  bench->Args({800, 600})->Args({1920, 1080})->Args({1280, 1024})->Unit(benchmark::kMillisecond);
+  bench->MeasureProcessCPUTime()->UseRealTime();
+}
+BENCHMARK_CAPTURE(ShownFrame, software, false)->Apply(ShownSizes);
+
+// The software renderer's scaling alone, 800 x 600 into the letterbox of full screen at
+// 1920 x 1080 (1440 x 1080) and 1280 x 1024 (1280 x 960): ours against SDL's linear stretch,
+// which it used before.
+void ScalePicture(benchmark::State& state, bool sdl) {
+  const int toWidth = int(state.range(0)), toHeight = int(state.range(1));
+  std::vector<std::uint32_t> from = MakePicture(800, 600, 0).Pixels, to(std::size_t(toWidth) * toHeight);
+  SDL_Surface* in = SDL_CreateRGBSurfaceWithFormatFrom(from.data(), 800, 600, 32, 800 * 4, SDL_PIXELFORMAT_XRGB8888);
+  SDL_Surface* out =
+      SDL_CreateRGBSurfaceWithFormatFrom(to.data(), toWidth, toHeight, 32, toWidth * 4, SDL_PIXELFORMAT_XRGB8888);
+  platform::TPictureScaler scaler;
+  for (auto _ : state) {
+    if (sdl) SDL_SoftStretchLinear(in, nullptr, out, nullptr);
+    else scaler.Scale({from.data(), 800, 600, 800 * 4}, {to.data(), toWidth, toHeight, toWidth * 4});
+    benchmark::DoNotOptimize(to.data());
+  }
+  SDL_FreeSurface(in);
+  SDL_FreeSurface(out);
+}
+BENCHMARK_CAPTURE(ScalePicture, ours, false)->Args({1440, 1080})->Args({1280, 960})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScalePicture, sdl, true)->Args({1440, 1080})->Args({1280, 960})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ShownFrame, gl, true)->Apply(ShownSizes);
 
 }  // namespace

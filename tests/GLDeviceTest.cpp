@@ -103,7 +103,15 @@ TPixelImage DrawScene(const TDeviceFactory& factory, TReadBack readBack = TReadB
   backdrop->Draw({.X = 2, .Y = 96, .PatternIndex = -1});
   backdrop->Draw({.X = 104.5f, .Y = 96.25f, .PatternIndex = -1});
   backdrop->Draw({.X = -30.5f, .Y = -20.25f, .MirrorY = true, .MirrorX = true, .PatternIndex = -1});
-  sheet->DrawSprite(20, 40, 30, 0.5f, 0.5f, 1.5f, 1, 0xFFFF8040, 0x8040FF80, 0xFFFFFFFF, 0x40FFFFFF, true, false, 1, 0);
+  sheet->Draw({.X = 20,
+               .Y = 40,
+               .Angle = 30,
+               .PivotX = 0.5f,
+               .PivotY = 0.5f,
+               .ScaleX = 1.5f,
+               .Colors = {0xFFFF8040, 0x8040FF80, 0xFFFFFFFF, 0x40FFFFFF},
+               .MirrorY = true,
+               .PatternIndex = 1});
   sheet->DrawColored(70, 40, -75, 0.5f, 0.5f, 1, 2, 0xC0FFFFFF, false, true, 0, 2);
   screen.SetLinearFilter(false);
   screen.SetRed(200);

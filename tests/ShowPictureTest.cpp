@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/PictureScale.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -45,12 +46,13 @@ TEST(ShowPicture, SamePixelsOneToOneScaledAndLetterboxed) {
       {kWidth + 20, kHeight, 10, 0, 1},     // wider: bars left and right
       {kWidth * 2, kHeight * 2 + 8, 0, 4, 2},  // taller: bars above and below
   };
+  platform::TPictureScaler scaler;
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "window " << c.WindowWidth << "x" << c.WindowHeight);
     SDL_Window* window = SDL_CreateWindow("picture", 0, 0, c.WindowWidth, c.WindowHeight, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     ASSERT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL);
-    ASSERT_TRUE(platform::ShowPicture(window, picture.data(), kWidth, kHeight)) << SDL_GetError();
+    ASSERT_TRUE(platform::ShowPicture(window, picture.data(), kWidth, kHeight, scaler)) << SDL_GetError();
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     ASSERT_NE(surface, nullptr);
     ASSERT_EQ(surface->w, c.WindowWidth);
@@ -68,4 +70,45 @@ TEST(ShowPicture, SamePixelsOneToOneScaledAndLetterboxed) {
     SDL_DestroyWindow(window);
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+namespace {
+
+// Scales `from` (width x height) into a window-sized buffer whose rows are 3 pixels wider than
+// the box, the spare pixels filled with a marker that must survive.
+std::vector<std::uint32_t> Scaled(const std::vector<std::uint32_t>& from, int width, int height, int toWidth,
+                                  int toHeight) {
+  constexpr std::uint32_t kMarker = 0x12345678;
+  const int pitch = toWidth + 3;
+  std::vector<std::uint32_t> into(std::size_t(pitch) * toHeight, kMarker);
+  platform::TPictureScaler scaler;
+  scaler.Scale({const_cast<std::uint32_t*>(from.data()), width, height, width * 4}, {into.data(), toWidth, toHeight, pitch * 4});
+  std::vector<std::uint32_t> box;
+  for (int y = 0; y < toHeight; ++y)
+    for (int x = 0; x < pitch; ++x) {
+      const std::uint32_t pixel = into[std::size_t(y) * pitch + x];
+      if (x < toWidth) box.push_back(pixel);
+      else EXPECT_EQ(pixel, kMarker) << "written past the box at " << x << "," << y;
+    }
+  return box;
+}
+
+}  // namespace
+
+// Non-whole scales filter linearly: a flat picture stays flat at every size (no drift, no
+// carry between channels), and two pixels spread into the steps between them, across and
+// down, with the edge pixels held.
+TEST(PictureScaler, LinearAtOtherSizes) {
+  for (const auto& [toWidth, toHeight] : {std::pair{72, 54}, {64, 48}, {41, 31}, {23, 17}, {77, 61}}) {
+    SCOPED_TRACE(testing::Message() << toWidth << "x" << toHeight);
+    const std::vector<std::uint32_t> flat(40 * 30, 0xFF8040C0u);
+    for (const std::uint32_t pixel : Scaled(flat, 40, 30, toWidth, toHeight)) ASSERT_EQ(pixel, 0xFF8040C0u);
+  }
+  const std::vector<std::uint32_t> pair = {0x00000000u, 0xFFFFFFFFu};
+  // Output centres at 0.1, 0.5, 0.9 of the way from one source centre to the other (2.5 times).
+  const std::vector<std::uint32_t> steps = {0x00000000u, 0x18181818u, 0x7E7E7E7Eu, 0xE5E5E5E5u, 0xFFFFFFFFu};
+  EXPECT_EQ(Scaled(pair, 2, 1, 5, 1), steps);  // across
+  EXPECT_EQ(Scaled(pair, 1, 2, 1, 5), steps);  // down
+  // Whole multiples stay blocks of the same pixel.
+  EXPECT_EQ(Scaled(pair, 2, 1, 6, 2), (std::vector<std::uint32_t>{0, 0, 0, ~0u, ~0u, ~0u, 0, 0, 0, ~0u, ~0u, ~0u}));
 }

@@ -1,5 +1,8 @@
 #include "engine/DeviceFactory.h"
 
+#include <cstdio>
+#include <memory>
+
 #include "engine/GLDevice.h"
 #include "engine/SoftwareDevice.h"
 #include "platform/Platform.h"
@@ -15,11 +18,24 @@ bool ParseRendererChoice(const std::string& text, TRendererChoice& choice) {
 }
 
 TDeviceFactory MakeDeviceFactory(platform::IWindow* window, TRendererChoice choice) {
-  return [window, choice](TDeviceType type, const TPresentParameters& params,
-                          std::string& error) -> std::unique_ptr<IOrlixDevice> {
+  auto softwareGL = std::make_shared<bool>(false);  // found by an earlier device
+  return [window, choice, softwareGL](TDeviceType type, const TPresentParameters& params,
+                                      std::string& error) -> std::unique_ptr<IOrlixDevice> {
     if (choice == TRendererChoice::Null) return CreateNullDevice();
     SDL_Window* native = window ? window->Native() : nullptr;
-    if (type == TDeviceType::Hardware && choice != TRendererChoice::Software && native) {
+    const bool wantsGL = type == TDeviceType::Hardware && choice != TRendererChoice::Software && native;
+    if (wantsGL && choice == TRendererChoice::Auto && !*softwareGL) {
+      // A GL that draws on the CPU costs more than our own rasterizer for the same picture.
+      const std::string renderer = ProbeGLRenderer(native);
+      if (IsSoftwareRasterizer(renderer)) {
+        *softwareGL = true;
+        std::fprintf(stderr,
+                     "quenrax: OpenGL draws in software here (%s); using the software renderer "
+                     "(--renderer gl keeps OpenGL)\n",
+                     renderer.c_str());
+      }
+    }
+    if (wantsGL && !*softwareGL) {
       if (auto device = CreateGLDevice(params, native, error)) return device;
     }
     return CreateSoftwareDevice(params, native);

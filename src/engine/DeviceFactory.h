@@ -14,8 +14,8 @@ class IWindow;
 namespace orlix {
 
 enum class TRendererChoice {
-  Auto,      // the screen's RenderMode decides
-  GL,        // "--renderer gl": same as Auto
+  Auto,      // the screen's RenderMode decides; OpenGL only when its driver is not a software rasterizer
+  GL,        // "--renderer gl": OpenGL whatever its driver
   Software,  // "--renderer software": never OpenGL
   Null,      // draw nothing (headless without screenshots)
 };
@@ -24,7 +24,8 @@ enum class TRendererChoice {
 bool ParseRendererChoice(const std::string& text, TRendererChoice& choice);
 
 // The factory for TOrlixScreen::DeviceFactory. window may be null or headless: the software
-// device then draws without presenting.
+// device then draws without presenting. Auto finds a software rasterizer once, says so on
+// stderr, and makes software devices from then on.
 TDeviceFactory MakeDeviceFactory(platform::IWindow* window, TRendererChoice choice);
 
 }  // namespace orlix

@@ -38,6 +38,12 @@ TFpsCounter::TFpsCounter(platform::IClock& clock) : Clock_(clock), Start_(clock.
 void TFpsCounter::FramePresented() {
   const std::int64_t now = Clock_.Counter();
   if (Frames_ == 0) First_ = SecondStart_ = now;
+  const bool inPlay = InPlay && InPlay();
+  if (inPlay && LastInPlay_) {
+    ++PlayFrames_;
+    PlayTicks_ += now - Last_;
+  }
+  LastInPlay_ = inPlay;
   ++Frames_;
   Last_ = now;
   ++InSecond_;
@@ -53,13 +59,18 @@ double TFpsCounter::Average() const {
   return double(Frames_ - 1) * double(Clock_.Frequency()) / double(Last_ - First_);
 }
 
+double TFpsCounter::InPlayAverage() const {
+  return PlayTicks_ > 0 ? double(PlayFrames_) * double(Clock_.Frequency()) / double(PlayTicks_) : 0.0;
+}
+
 double TFpsCounter::FirstFrameSeconds() const {
   return Frames_ > 0 ? double(First_ - Start_) / double(Clock_.Frequency()) : 0.0;
 }
 
 std::string TFpsCounter::Summary() const {
-  char line[80];
-  std::snprintf(line, sizeof line, "fps: %.1f over %lld frames", Average(), static_cast<long long>(Frames_));
+  char line[128];
+  std::snprintf(line, sizeof line, "fps: %.1f over %lld frames (whole run); in play: %.1f over %lld frames",
+                Average(), static_cast<long long>(Frames_), InPlayAverage(), static_cast<long long>(PlayFrames_));
   return line;
 }
 

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <vector>
 
+#include "platform/DisplayInfo.h"
 #include "platform/Platform.h"
 
 namespace orlix {
@@ -502,12 +504,17 @@ bool TGLDevice::ReadBackBuffer(TPixelImage& out) {
 
 }  // namespace
 
-std::unique_ptr<IOrlixDevice> CreateGLDevice(const TPresentParameters& params, SDL_Window* window,
-                                             std::string& error) {
-  if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) {
-    error = "the window cannot carry OpenGL";
-    return nullptr;
-  }
+bool IsSoftwareRasterizer(const std::string& renderer) {
+  for (const char* software : {"llvmpipe", "softpipe", "swrast"})
+    if (renderer.find(software) != std::string::npos) return true;
+  return false;
+}
+
+namespace {
+
+// A 3.3 core context for the window, made current; null when the window cannot carry one.
+SDL_GLContext CreateContext(SDL_Window* window) {
+  if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return nullptr;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -515,7 +522,31 @@ std::unique_ptr<IOrlixDevice> CreateGLDevice(const TPresentParameters& params, S
   // Nothing reads depth or stencil; a window that has them keeps a software GL off its fast path.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-  SDL_GLContext context = SDL_GL_CreateContext(window);
+  return SDL_GL_CreateContext(window);
+}
+
+}  // namespace
+
+std::string ProbeGLRenderer(SDL_Window* window) {
+  if (const char* fake = std::getenv("QUENRAX_GL_RENDERER")) return fake;
+  // Loading a software GL to ask it its name would cost it most of the memory it takes.
+  if (!platform::OffersDirectRendering(window)) return "swrast: the display offers no direct rendering";
+  SDL_GLContext context = CreateContext(window);
+  if (!context) return "";
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string renderer = name ? name : "";
+  SDL_GL_MakeCurrent(window, nullptr);
+  SDL_GL_DeleteContext(context);
+  return renderer;
+}
+
+std::unique_ptr<IOrlixDevice> CreateGLDevice(const TPresentParameters& params, SDL_Window* window,
+                                             std::string& error) {
+  if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) {
+    error = "the window cannot carry OpenGL";
+    return nullptr;
+  }
+  SDL_GLContext context = CreateContext(window);
   if (!context) {
     error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
     return nullptr;

@@ -49,11 +49,19 @@ std::uint8_t ToLower(std::uint8_t c) {
   }
 }
 
-void SplitColor(TColor32 color, int& r, int& g, int& b, int& a) {
-  a = int(color >> 24);
-  r = int((color >> 16) & 0xFF);
-  g = int((color >> 8) & 0xFF);
-  b = int(color & 0xFF);
+// A component's picture at its place, turned about its middle and mirrored as it is.
+TImageDraw ComponentDraw(const TOrlixGUIComponent& component, float angle, TColor32 color, std::int32_t pattern,
+                         std::int32_t drawMode) {
+  return {.X = float(component.X),
+          .Y = float(component.Y),
+          .Angle = angle,
+          .PivotX = 0.5f,
+          .PivotY = 0.5f,
+          .Colors = EveryCorner(color),
+          .MirrorY = component.MirrorY,
+          .MirrorX = component.MirrorX,
+          .PatternIndex = pattern,
+          .DrawMode = drawMode};
 }
 
 }  // namespace
@@ -169,10 +177,7 @@ void TOrlixGUIComponent::DrawStateImage() {
   const std::int32_t s = CurrentState();
   const TGUIStateRecord& state = StateRecords[std::size_t(s)];
   if (state.Image) {
-    int r, g, b, a;
-    SplitColor(state.Color, r, g, b, a);
-    state.Image->DrawRect(TRect{0, 0, Width, Height}, float(X), float(Y), Angle, 0.5f, 0.5f, 1.0f, 1.0f, r, g, b, a,
-                          MirrorY, MirrorX, state.Pattern, state.DrawMode);
+    state.Image->DrawRect(TRect{0, 0, Width, Height}, ComponentDraw(*this, Angle, state.Color, state.Pattern, state.DrawMode));
   }
   if (state.Animated) Animate(s);
 }
@@ -183,15 +188,14 @@ void TOrlixGUIComponent::DrawFocusGlow() {
   if (!state.Image) return;
   constexpr int kGlowAlpha = 96;
   constexpr std::int32_t kAdditiveByAlpha = 2;
-  state.Image->DrawRect(TRect{0, 0, Width, Height}, float(X), float(Y), Angle, 0.5f, 0.5f, 1.0f, 1.0f, 255, 255, 255,
-                        kGlowAlpha, MirrorY, MirrorX, state.Pattern, kAdditiveByAlpha);
+  state.Image->DrawRect(TRect{0, 0, Width, Height},
+                        ComponentDraw(*this, Angle, PackColor(kGlowAlpha, 255, 255, 255), state.Pattern, kAdditiveByAlpha));
 }
 
 void TOrlixGUIComponent::DrawOverlay(float angle) {
   const TGUIStateRecord& overlay = StateRecords[gsOverlay];
   if (!overlay.Image) return;
-  overlay.Image->DrawColored(float(X), float(Y), angle, 0.5f, 0.5f, 1.0f, 1.0f, WithAlpha(overlay.Color), MirrorY,
-                             MirrorX, overlay.Pattern, overlay.DrawMode);
+  overlay.Image->Draw(ComponentDraw(*this, angle, WithAlpha(overlay.Color), overlay.Pattern, overlay.DrawMode));
   if (overlay.Animated) Animate(gsOverlay);
 }
 

@@ -251,13 +251,6 @@ void TImageListItem::DrawAlpha(const TImageDraw& draw, bool additive) {
   Draw(draw);
 }
 
-void TImageListItem::DrawSprite(float x, float y, float angle, float pivotX, float pivotY, float scaleX, float scaleY,
-                                TColor32 color1, TColor32 color2, TColor32 color3, TColor32 color4, bool mirrorY,
-                                bool mirrorX, std::int32_t patternIndex, std::int32_t drawMode) {
-  Draw({x, y, angle, pivotX, pivotY, scaleX, scaleY, {color1, color2, color3, color4}, mirrorY, mirrorX, patternIndex,
-        drawMode});
-}
-
 void TImageListItem::DrawColored(float x, float y, float angle, float pivotX, float pivotY, float scaleX,
                                  float scaleY, TColor32 color, bool mirrorY, bool mirrorX, std::int32_t patternIndex,
                                  std::int32_t drawMode) {
@@ -274,13 +267,6 @@ void TImageListItem::DrawAlpha(float x, float y, float angle, float pivotX, floa
   DrawAlpha({x, y, angle, pivotX, pivotY, scaleX, scaleY, EveryCorner(PackColor(alpha, red, green, blue)), false, false,
              patternIndex, drawMode},
             additive);
-}
-
-void TImageListItem::DrawRect(const TRect& rect, float x, float y, float angle, float pivotX, float pivotY,
-                              float scaleX, float scaleY, int red, int green, int blue, int alpha, bool mirrorY,
-                              bool mirrorX, std::int32_t patternIndex, std::int32_t drawMode) {
-  DrawRect(rect, {x, y, angle, pivotX, pivotY, scaleX, scaleY, EveryCorner(PackColor(alpha, red, green, blue)), mirrorY,
-                  mirrorX, patternIndex, drawMode});
 }
 
 // ---- Collection ----------------------------------------------------------------------------

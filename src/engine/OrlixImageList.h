@@ -76,19 +76,13 @@ class TImageListItem {
   // behind the screen's back: CurrentDrawMode stays as it was.
   void DrawAlpha(const TImageDraw& draw, bool additive);
 
-  // The descriptor's fields as arguments, in its order. DrawColored tints all corners alike;
-  // DrawAlpha and DrawRect take the tint as channels, and DrawAlpha never mirrors.
-  void DrawSprite(float x, float y, float angle, float pivotX, float pivotY, float scaleX, float scaleY,
-                  TColor32 color1, TColor32 color2, TColor32 color3, TColor32 color4, bool mirrorY, bool mirrorX,
-                  std::int32_t patternIndex, std::int32_t drawMode);
+  // Draw at (x, y) untinted; and two positional forms kept for the tests that draw with them:
+  // DrawColored tints all corners alike, DrawAlpha takes the tint as channels and never mirrors.
   void DrawColored(float x, float y, float angle, float pivotX, float pivotY, float scaleX, float scaleY, TColor32 color,
                    bool mirrorY, bool mirrorX, std::int32_t patternIndex, std::int32_t drawMode);
   void Draw(float x, float y, std::int32_t patternIndex);
   void DrawAlpha(float x, float y, float angle, float pivotX, float pivotY, float scaleX, float scaleY, int red, int green,
                  int blue, int alpha, bool additive, std::int32_t patternIndex, std::int32_t drawMode);
-  void DrawRect(const TRect& rect, float x, float y, float angle, float pivotX, float pivotY, float scaleX, float scaleY,
-                int red, int green, int blue, int alpha, bool mirrorY, bool mirrorX, std::int32_t patternIndex,
-                std::int32_t drawMode);
 
   // Decoded pixels of the picture, kept so that a texture can be made again without decoding.
   TPixelImage Pixels;

@@ -244,8 +244,18 @@ void TSprite::DoDraw() {
                         sy <= e.DrawAreaY2;
     if (!inside) return;
   }
-  Image->DrawSprite(float(sx), float(sy), Angle, RotationCenterX, RotationCenterY, ScaleX, ScaleY, Color1, Color2,
-                    Color3, Color4, MirrorY, MirrorX, PatternIndex, DrawMode);
+  Image->Draw({.X = float(sx),
+               .Y = float(sy),
+               .Angle = Angle,
+               .PivotX = RotationCenterX,
+               .PivotY = RotationCenterY,
+               .ScaleX = ScaleX,
+               .ScaleY = ScaleY,
+               .Colors = {Color1, Color2, Color3, Color4},
+               .MirrorY = MirrorY,
+               .MirrorX = MirrorX,
+               .PatternIndex = PatternIndex,
+               .DrawMode = DrawMode});
 }
 
 // ---- TOrlixSprite ------------------------------------------------------------------------

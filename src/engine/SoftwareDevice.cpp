@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/PictureScale.h"
 #include "platform/Platform.h"
 
 #if defined(__SSE2__)
@@ -792,6 +793,7 @@ class TSoftwareDevice final : public TOrlixDeviceBase {
   std::vector<std::uint32_t> BackBuffer_;
   TRasterizer Rasterizer_;
   std::vector<TVtx> Fan_;  // the fan being drawn, in the rasterizer's terms
+  platform::TPictureScaler Scaler_;
 
   void Resize(const TPresentParameters& params);
   TTexView ViewOf(TOrlixTexture* texture);
@@ -859,7 +861,7 @@ void TSoftwareDevice::DrawFan(const TVertex* fan, int primitiveCount) {
 // Shows the back buffer through the window's own surface, scaled to fit with black bars as
 // full screen wants; no GL and no texture upload per frame.
 void TSoftwareDevice::Present() {
-  if (Window_) platform::ShowPicture(Window_, BackBuffer_.data(), Width_, Height_);
+  if (Window_) platform::ShowPicture(Window_, BackBuffer_.data(), Width_, Height_, Scaler_);
 }
 
 }  // namespace

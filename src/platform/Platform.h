@@ -15,6 +15,8 @@ union SDL_Event;
 
 namespace platform {
 
+class TPictureScaler;  // PictureScale.h
+
 // ---- Clock -------------------------------------------------------------------------------
 class IClock {
  public:
@@ -142,8 +144,9 @@ void ShownPixelSize(SDL_Window* window, int& width, int& height);
 int FittingScale(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight);
 // Shows a picture of 0xFFRRGGBB pixels in the window through the window's own surface (no GL,
 // no texture): 1:1 when it fits exactly, else scaled to fit with black bars, nearest at a
-// whole scale and linear otherwise. False when the window has no surface to show it in.
-bool ShowPicture(SDL_Window* window, const std::uint32_t* pixels, int width, int height);
+// whole scale and linear otherwise. False when the window has no surface to show it in. The
+// scaler keeps its tables from one picture to the next.
+bool ShowPicture(SDL_Window* window, const std::uint32_t* pixels, int width, int height, TPictureScaler& scaler);
 
 // SDL key to Windows virtual-key code (0..255); -1 when the key has no code.
 int VirtualKeyFromSdl(int sdlKeycode, int sdlScancode);

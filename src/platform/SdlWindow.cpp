@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "platform/Platform.h"
+#include "platform/PictureScale.h"
 
 namespace platform {
 
@@ -76,24 +77,36 @@ void FillBars(SDL_Surface* target, const TLetterbox& box) {
 
 }  // namespace
 
-bool ShowPicture(SDL_Window* window, const std::uint32_t* pixels, int width, int height) {
+bool ShowPicture(SDL_Window* window, const std::uint32_t* pixels, int width, int height, TPictureScaler& scaler) {
   if (!window || !pixels || width <= 0 || height <= 0) return false;
   // Without this SDL makes a GL context once to judge whether a texture would be faster.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Surface* target = SDL_GetWindowSurface(window);
   if (!target) return false;
+  const TLetterbox box = FitPicture(target->w, target->h, width, height);
+  FillBars(target, box);
+  SDL_Rect to{box.X, box.Y, box.Width, box.Height};
+  int result = 0;
+  if (target->format->BytesPerPixel == 4 && box.Width > 0 && box.Height > 0) {
+    // Any 32-bit layout with 8-bit channels: the scaler keeps the channel order, and 1:1 is a copy.
+    const bool sameOrder = target->format->format == SDL_PIXELFORMAT_XRGB8888 ||
+                           target->format->format == SDL_PIXELFORMAT_ARGB8888;
+    if (sameOrder) {
+      if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+      TPixels into{reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                   std::size_t(box.Y) * target->pitch + std::size_t(box.X) * 4),
+                   box.Width, box.Height, target->pitch};
+      scaler.Scale(TPixels{const_cast<std::uint32_t*>(pixels), width, height, width * 4}, into);
+      if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+      return SDL_UpdateWindowSurface(window) == 0;
+    }
+  }
+  // Other layouts go through SDL's converting blit.
   SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height, 32,
                                                             width * 4, SDL_PIXELFORMAT_XRGB8888);
   if (!picture) return false;
-  const TLetterbox box = FitPicture(target->w, target->h, width, height);
-  SDL_Rect to{box.X, box.Y, box.Width, box.Height};
-  FillBars(target, box);
-  const bool whole = box.Width % width == 0 && box.Height % height == 0;
-  const bool sameFormat = target->format->format == picture->format->format;
-  int result = 0;
   if (box.Width == width && box.Height == height) result = SDL_BlitSurface(picture, nullptr, target, &to);
-  else if (whole || !sameFormat) result = SDL_BlitScaled(picture, nullptr, target, &to);
-  else result = SDL_SoftStretchLinear(picture, nullptr, target, &to);
+  else result = SDL_BlitScaled(picture, nullptr, target, &to);
   SDL_FreeSurface(picture);
   return result == 0 && SDL_UpdateWindowSurface(window) == 0;
 }

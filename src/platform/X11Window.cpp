@@ -4,6 +4,10 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <initializer_list>
+
+#include "platform/DisplayInfo.h"
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #endif
@@ -39,6 +43,31 @@ bool X11WindowSize(SDL_Window* window, int& width, int& height) {
 #else
   (void)window, (void)width, (void)height;
   return false;
+#endif
+}
+
+bool OffersDirectRendering(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = nullptr;
+  ::Window xwindow = 0;
+  Display* own = nullptr;
+  if (!window) {
+    const char* name = SDL_getenv("DISPLAY");
+    if (!name || !*name || !(own = XOpenDisplay(nullptr))) return true;
+    display = own;
+  } else if (!X11Handles(window, display, xwindow)) {
+    return true;
+  }
+  bool offered = false;
+  for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+    int opcode = 0, event = 0, error = 0;
+    offered = offered || XQueryExtension(display, extension, &opcode, &event, &error);
+  }
+  if (own) XCloseDisplay(own);
+  return offered;
+#else
+  (void)window;
+  return true;
 #endif
 }
 

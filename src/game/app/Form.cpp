@@ -86,6 +86,7 @@ TForm1::TForm1(const TStartOptions& options, platform::IWindow& window, platform
   orlix::TRendererChoice choice = orlix::TRendererChoice::Auto;
   if (options.Headless) choice = options.Screenshots ? orlix::TRendererChoice::Software : orlix::TRendererChoice::Null;
   else if (options.Renderer == "software") choice = orlix::TRendererChoice::Software;
+  else if (options.Renderer == "gl") choice = orlix::TRendererChoice::GL;
   OrlixScreen1->DeviceFactory = orlix::MakeDeviceFactory(&window, choice);
 
   OrlixTimer1->OnTimer = [this](orlix::TOrlixTimer& timer) {

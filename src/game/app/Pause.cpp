@@ -32,7 +32,7 @@ void TForm1::PauseFrame() {
     constexpr float kScale = 1.5f;
     const float x = 400.0f - float(field->ImageWidth) * kScale / 2.0f;
     const float y = 300.0f - float(field->ImageHeight) * kScale / 2.0f;
-    field->DrawAlpha(x, y, 0, 0, 0, kScale, kScale, 255, 255, 255, 230, false, 1, 0);
+    field->DrawAlpha({.X = x, .Y = y, .ScaleX = kScale, .ScaleY = kScale, .Colors = orlix::EveryCorner(0xE6FFFFFF), .PatternIndex = 1}, false);
   }
   orlix::TOrlixFont& font = *OrlixFont1;
   const std::string title = "PAUSED";

@@ -30,6 +30,7 @@
 #include "game/app/Recorder.h"
 #include "game/app/Unit_space.h"
 #include "game/app/WindowIcon.h"
+#include "platform/DisplayInfo.h"
 #include "platform/Platform.h"
 
 using namespace quenrax;
@@ -95,7 +96,7 @@ const std::vector<TOption>& Options() {
          cl.Start.WindowScale = int(n);
          return true;
        }},
-      {"--renderer", "gl|software", "choose the drawing device (default: gl, software without GL)",
+      {"--renderer", "gl|software", "choose the drawing device (default: gl, software when GL draws in software)",
        [](TCommandLine& cl, const char* v) {
          if (std::strcmp(v, "gl") != 0 && std::strcmp(v, "software") != 0) return false;
          cl.Start.Renderer = v;
@@ -366,7 +367,11 @@ struct TRunPlace {
     std::string error;
     platform::TWindowOptions options;
     options.Scale = cl.Start.WindowScale;
-    options.OpenGL = cl.Start.Renderer != "software";
+    // Without --renderer a display with no direct rendering gets the software renderer (the
+    // device factory says so): a window made for OpenGL would load the GL driver for nothing.
+    options.OpenGL = cl.Start.Renderer == "gl" ||
+                     (cl.Start.Renderer.empty() &&
+                      (std::getenv("QUENRAX_GL_RENDERER") || platform::OffersDirectRendering(nullptr)));
     options.Gamepads = !cl.Start.GamepadOff;
     options.GamepadMappings = cl.Start.ConfigFolder / "gamecontrollerdb.txt";
     RealWindow = platform::CreateSdlWindow(options, error);
@@ -418,7 +423,10 @@ int Run(TCommandLine& cl) {
     if (!cl.Start.Headless) {
       // Screenshots read the picture back, so it is kept where it can be read.
       form.OrlixScreen1->BackBufferAccess = !form.Screenshots.empty();
-      if (fps) form.OrlixScreen1->FpsCounter = fps.get();
+      if (fps) {
+        form.OrlixScreen1->FpsCounter = fps.get();
+        fps->InPlay = [] { return ScreenIs(ssPlay); };
+      }
       if (cl.FrameSkip) {
         form.OrlixTimer1->SetFrameSkip(kMaxSkippedFrames);
         form.GameTimer->SetFrameSkip(kMaxSkippedFrames);
