@@ -69,7 +69,7 @@ TEST(CloseRequest, TwoRequestsFromTheMenusLeaveWithTheSettingsSaved) {
     pid_t wm = -1;
     if (manager) {
       wm = Spawn({"openbox"}, work / "openbox.txt", x.Display);
-      ASSERT_TRUE(WaitUntil([&] { return std::system((env + "wmctrl -m >/dev/null 2>&1").c_str()) == 0; }, 20))
+      ASSERT_TRUE(WaitFor(std::chrono::seconds(20), [&] { return std::system((env + "wmctrl -m >/dev/null 2>&1").c_str()) == 0; }))
           << ReadText(work / "openbox.txt");
     }
     const fs::path recording = work / "played.rec";
@@ -78,7 +78,7 @@ TEST(CloseRequest, TwoRequestsFromTheMenusLeaveWithTheSettingsSaved) {
                               "--config-dir", (work / "config").string()},
                              work / "game.txt", x.Display);
     std::string window;
-    ASSERT_TRUE(WaitUntil([&] { return bool(std::istringstream(Shell(env + "xdotool search --name Quenrax")) >> window); }, 30))
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(30), [&] { return bool(std::istringstream(Shell(env + "xdotool search --name Quenrax")) >> window); }))
         << ReadText(work / "game.txt");
     auto requestClose = [&] {
       if (manager) return std::system((env + "wmctrl -c Quenrax").c_str()) == 0;
@@ -86,17 +86,17 @@ TEST(CloseRequest, TwoRequestsFromTheMenusLeaveWithTheSettingsSaved) {
     };
 
     ASSERT_TRUE(requestClose());
-    ASSERT_TRUE(WaitUntil([&] { return Count(ReadText(recording), " close\n") == 1; }, 20)) << ReadText(recording);
+    ASSERT_TRUE(WaitFor(std::chrono::seconds(20), [&] { return Count(ReadText(recording), " close\n") == 1; })) << ReadText(recording);
     // The game goes on after the first request: an event sent later is taken as well.
     Shell(env + "xdotool mousemove --window " + window + " 30 30");
-    EXPECT_TRUE(WaitUntil([&] { return ReadText(recording).find(" close\n") < ReadText(recording).rfind(" mouse move "); }, 20))
+    EXPECT_TRUE(WaitFor(std::chrono::seconds(20), [&] { return ReadText(recording).find(" close\n") < ReadText(recording).rfind(" mouse move "); }))
         << ReadText(recording);
     EXPECT_TRUE(Running(game));
     EXPECT_FALSE(fs::exists(work / "config" / "Config.cfg"));
 
     ASSERT_TRUE(requestClose());
     int status = -1;
-    const bool ended = WaitUntil([&] { return ::waitpid(game, &status, WNOHANG) == game; }, 30);
+    const bool ended = WaitFor(std::chrono::seconds(30), [&] { return ::waitpid(game, &status, WNOHANG) == game; });
     if (!ended) StopProcess(game, SIGKILL);
     EXPECT_TRUE(ended) << ReadText(work / "game.txt");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(work / "game.txt");

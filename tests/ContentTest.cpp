@@ -2,9 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <cstdint>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -88,19 +89,27 @@ const std::map<std::string, std::uint64_t> kSolidMasks = {
     {"data1.rlx:station3", 0xb5ee592f7bc9486dull},
 };
 
-}  // namespace
-
-TEST(Content, CollisionMasksStayAsTheGamePlaysThem) {
-  std::map<std::string, std::uint64_t> found;
+// Calls check(file, name, pixels) for each collidable picture of the game's two data files.
+void ForEachCollidablePicture(
+    const std::function<void(const char*, const std::string&, const orlix::TPixelImage&)>& check) {
   for (const char* file : {"data.rlx", "data1.rlx"}) {
     for (const auto& item : ReadItems(file)) {
       if (!kCollidable.count(item.Name)) continue;
       orlix::TPixelImage pixels;
       std::string error;
       ASSERT_TRUE(orlix::DecodePicture(item.Picture, pixels, error)) << item.Name << ": " << error;
-      found[std::string(file) + ":" + item.Name] = SolidMaskHash(pixels);
+      check(file, item.Name, pixels);
     }
   }
+}
+
+}  // namespace
+
+TEST(Content, CollisionMasksStayAsTheGamePlaysThem) {
+  std::map<std::string, std::uint64_t> found;
+  ForEachCollidablePicture([&found](const char* file, const std::string& name, const orlix::TPixelImage& pixels) {
+    found[std::string(file) + ":" + name] = SolidMaskHash(pixels);
+  });
   for (const auto& [name, hash] : found) {
     const auto want = kSolidMasks.find(name);
     if (want == kSolidMasks.end()) ADD_FAILURE() << "no reference mask for " << name << " (0x" << std::hex << hash << ")";
@@ -137,17 +146,11 @@ TEST(Content, EachNameOnceAndOnlyCatalogueNamesPerFile) {
 }
 
 TEST(Content, TransparentPixelsOfCollidableImagesAreAllZero) {
-  for (const char* file : {"data.rlx", "data1.rlx"}) {
-    for (const auto& item : ReadItems(file)) {
-      if (!kCollidable.count(item.Name)) continue;
-      orlix::TPixelImage pixels;
-      std::string error;
-      ASSERT_TRUE(orlix::DecodePicture(item.Picture, pixels, error)) << item.Name << ": " << error;
-      std::size_t bad = 0;
-      for (std::uint32_t p : pixels.Pixels) bad += (p >> 24) == 0 && p != 0;
-      EXPECT_EQ(bad, 0u) << file << ": " << item.Name << " has transparent pixels with colour left in them";
-    }
-  }
+  ForEachCollidablePicture([](const char* file, const std::string& name, const orlix::TPixelImage& pixels) {
+    std::size_t bad = 0;
+    for (std::uint32_t p : pixels.Pixels) bad += (p >> 24) == 0 && p != 0;
+    EXPECT_EQ(bad, 0u) << file << ": " << name << " has transparent pixels with colour left in them";
+  });
 }
 
 TEST(Content, HealthBarIs103Wide) {

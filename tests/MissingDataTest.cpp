@@ -49,9 +49,11 @@ TEST(MissingData, NoSoundCardIsOneLineAndTheGamePlaysOn) {
   const fs::path work = fs::temp_directory_path() / ("quenrax-nocard-" + std::to_string(::getpid()));
   fs::remove_all(work);
   fs::create_directories(work);
-  // Once it has said so and still runs, SIGTERM ends the game normally.
+  // Once it has said so and still runs, SIGTERM ends the game normally. The renderer is named,
+  // so that the note on a software GL's choice of renderer does not join the sound's line.
   const pid_t game = Spawn({"sh", "-c",
-                            "SDL_AUDIODRIVER=alsa exec " + kBinary.string() + " --windowed --no-gamepad --game-dir " +
+                            "SDL_AUDIODRIVER=alsa exec " + kBinary.string() +
+                                " --windowed --renderer software --no-gamepad --game-dir " +
                                 std::string(QUENRAX_BINARY_DIR) + " --config-dir " + work.string()},
                            work / "stderr.txt");
   const bool said = WaitFor(std::chrono::seconds(30),

@@ -95,16 +95,6 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::
   ::_exit(127);
 }
 
-// Polls `done` until it holds or `seconds` have passed.
-inline bool WaitUntil(const std::function<bool()>& done, double seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
 // An X server of its own (Xvfb, 1024x768) for the test's lifetime; empty display when it
 // cannot start.
 struct TXServer {
@@ -115,7 +105,7 @@ struct TXServer {
     Pid = Spawn({"sh", "-c", "exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + displayFile.string()},
                 work / "xvfb.txt");
     std::string number;
-    WaitUntil([&] { return bool(std::istringstream(ReadText(displayFile)) >> number); }, 10);
+    WaitFor(std::chrono::seconds(10), [&] { return bool(std::istringstream(ReadText(displayFile)) >> number); });
     if (!number.empty()) Display = ":" + number;
   }
   ~TXServer() { StopProcess(Pid, SIGTERM, 100); }
