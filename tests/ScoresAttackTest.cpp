@@ -1,7 +1,8 @@
 // quenrax-scores under the abuse an open port meets, for a few seconds: idle, slow-header and
 // endless-header connections and a chunked upload, while a player's requests must all be
-// answered and the server's memory stays small. bench/scores/attack runs the longer version and
-// checks the latency too.
+// answered and the server's memory does not grow with what the attackers send (600 MB).
+// bench/scores/attack runs the longer version and holds the goals: p99 and 64 MB of memory. The
+// bound here is looser, as the sanitizer build of the same test needs more than twice the memory.
 #include <gtest/gtest.h>
 
 #include "ScoresFixture.h"
@@ -14,7 +15,7 @@ TEST(ScoresAttack, APlayerIsServedWhileTheServerIsAttacked) {
                         dir.Path / "server.log");
   const std::string command = (kBuild / "quenrax-scores-attack").string() + " --port " + std::to_string(server.Port) +
                               " --seconds 10 --idle 2000 --slow 8 --slow-every 1000 --endless 1 --upload-mb 600" +
-                              " --pid " + std::to_string(server.ProcessId()) + " --check-peak-mb 64 2>&1";
+                              " --pid " + std::to_string(server.ProcessId()) + " --check-peak-mb 256 2>&1";
   int status = -1;
   const std::string output = CommandOutput(command, &status);
   EXPECT_EQ(status, 0) << output;
