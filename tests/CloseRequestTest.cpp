@@ -68,12 +68,9 @@ TEST(CloseRequest, TwoRequestsFromTheMenusLeaveWithTheSettingsSaved) {
     const std::string env = "DISPLAY=" + x.Display + " ";
     pid_t wm = -1;
     if (manager) {
-      // Under a parallel test run openbox has been seen to give up on a server that had just
-      // started; it is started again until it manages the screen.
-      ASSERT_TRUE(WaitFor(std::chrono::seconds(20), [&] {
-        if (wm < 0 || ::waitpid(wm, nullptr, WNOHANG) == wm) wm = Spawn({"openbox"}, work / "openbox.txt", x.Display);
-        return std::system((env + "wmctrl -m >/dev/null 2>&1").c_str()) == 0;
-      })) << ReadText(work / "openbox.txt") << ReadText(work / "xvfb.txt");
+      wm = Spawn({"openbox"}, work / "openbox.txt", x.Display);
+      ASSERT_TRUE(WaitFor(std::chrono::seconds(20), [&] { return std::system((env + "wmctrl -m >/dev/null 2>&1").c_str()) == 0; }))
+          << ReadText(work / "openbox.txt") << ReadText(work / "xvfb.txt");
     }
     const fs::path recording = work / "played.rec";
     const pid_t game = Spawn({kBinary.string(), "--windowed", "--scale", "1", "--renderer", "software", "--no-audio",

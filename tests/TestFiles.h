@@ -96,13 +96,15 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::
 }
 
 // An X server of its own (Xvfb, 1024x768) for the test's lifetime; empty display when it
-// cannot start.
+// cannot start. Without -noreset the server resets whenever its last client leaves, and a
+// client connecting in that moment is turned away: a second game, or a window manager started
+// right after a probe, then found no display.
 struct TXServer {
   pid_t Pid = -1;
   std::string Display;
   explicit TXServer(const std::filesystem::path& work) {
     const std::filesystem::path displayFile = work / "display";
-    Pid = Spawn({"sh", "-c", "exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>" + displayFile.string()},
+    Pid = Spawn({"sh", "-c", "exec Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>" + displayFile.string()},
                 work / "xvfb.txt");
     std::string number;
     WaitFor(std::chrono::seconds(10), [&] { return bool(std::istringstream(ReadText(displayFile)) >> number); });

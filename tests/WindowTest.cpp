@@ -150,7 +150,7 @@ TEST(WindowOnBareX, FullScreenLetterboxesTheMenuAndMapsThePointer) {
   WriteConfig(work / "config", true);
   const std::string displayFile = (work / "display").string();
   const pid_t server = Spawn({"sh", "-c",
-                              "exec Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 -fbdir " +
+                              "exec Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x800x24 -fbdir " +
                                   work.string() + " 3>" + displayFile},
                              work / "xvfb.txt");
   std::string number;
