@@ -39,12 +39,7 @@ int RunSavingScript(const fs::path& work, const std::string& screenshot = "") {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-fs::path FreshWork(const std::string& name) {
-  const fs::path work = fs::temp_directory_path() / ("quenrax-config-game-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(work);
-  fs::create_directories(work / "config");
-  return work;
-}
+fs::path FreshWork(const std::string& name) { return FreshWorkFolder("config-game-" + name); }
 
 int CountLines(const std::string& text, const std::string& part) {
   int count = 0;

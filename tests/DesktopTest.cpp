@@ -35,12 +35,7 @@ std::uint32_t Alpha(const orlix::TPixelImage& image, int x, int y) {
   return image.Pixels[std::size_t(y) * image.Width + x] >> 24;
 }
 
-fs::path WorkFolder(const std::string& name) {
-  const fs::path work = fs::temp_directory_path() / ("quenrax-desktop-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(work);
-  fs::create_directories(work / "config");
-  return work;
-}
+fs::path WorkFolder(const std::string& name) { return FreshWorkFolder("desktop-" + name); }
 
 // The game in a window, its standard error in log.
 pid_t StartGame(const fs::path& gameFolder, const fs::path& work) {

@@ -24,12 +24,7 @@ using namespace quenrax::test;
 
 namespace {
 
-fs::path WorkFolder(const std::string& name) {
-  const fs::path work = fs::temp_directory_path() / ("quenrax-replay-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(work);
-  fs::create_directories(work / "config");
-  return work;
-}
+fs::path WorkFolder(const std::string& name) { return FreshWorkFolder("replay-" + name); }
 
 std::string GameOptions(const fs::path& work) {
   return " --game-dir " + fs::path(QUENRAX_BINARY_DIR).string() + " --config-dir " + (work / "config").string();

@@ -45,6 +45,16 @@ inline std::string Shell(const std::string& command) {
   return out;
 }
 
+// An empty folder of this process's for a test, with a config/ folder in it:
+// $TMPDIR/quenrax-<name>-<pid>.
+inline std::filesystem::path FreshWorkFolder(const std::string& name) {
+  const std::filesystem::path work =
+      std::filesystem::temp_directory_path() / ("quenrax-" + name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(work);
+  std::filesystem::create_directories(work / "config");
+  return work;
+}
+
 // Polls `done` until it holds or `limit` has passed; whether it held.
 inline bool WaitFor(std::chrono::milliseconds limit, const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + limit;

@@ -31,12 +31,7 @@ std::string FirstLine(const fs::path& path) {
   return line;
 }
 
-fs::path WorkFolder(const std::string& name) {
-  const fs::path work = fs::temp_directory_path() / ("quenrax-window-" + name + "-" + std::to_string(::getpid()));
-  fs::remove_all(work);
-  fs::create_directories(work / "config");
-  return work;
-}
+fs::path WorkFolder(const std::string& name) { return FreshWorkFolder("window-" + name); }
 
 void WriteConfig(const fs::path& folder, bool fullScreen) {
   TConfigData data;
