@@ -12,11 +12,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/OrlixPicture.h"
 #include "TestFiles.h"
+#include "XScreen.h"
 
 namespace fs = std::filesystem;
 using namespace quenrax::test;
@@ -36,6 +36,14 @@ std::uint32_t Alpha(const orlix::TPixelImage& image, int x, int y) {
 }
 
 fs::path WorkFolder(const std::string& name) { return FreshWorkFolder("desktop-" + name); }
+
+// Whether the window has drawn anything but black yet.
+bool ShowsAPicture(const std::string& window, const fs::path& work) {
+  const fs::path dump = work / "window.xwd";
+  Shell("xwd -silent -id " + window + " -out " + dump.string() + " 2>/dev/null");
+  TScreen screen;
+  return ReadXwd(dump, screen) && Lit(screen, 0, 0, screen.Width, screen.Height) > 0.0;
+}
 
 // The game in a window, its standard error in log.
 pid_t StartGame(const fs::path& gameFolder, const fs::path& work) {
@@ -89,7 +97,8 @@ TEST(GameIcon, GeneratedAtEachSizeAndAsVectors) {
 // On the X server the tests run under: the window carries the 256-pixel icon, pixel for pixel;
 // a game folder without icons still opens its window, without one.
 TEST(GameIcon, WindowShowsTheGameFoldersIcon) {
-  if (!std::getenv("DISPLAY") || !OnPath("xprop") || !OnPath("xdotool")) GTEST_SKIP() << "needs DISPLAY, xprop, xdotool";
+  if (!std::getenv("DISPLAY") || !OnPath("xprop") || !OnPath("xdotool") || !OnPath("xwd"))
+    GTEST_SKIP() << "needs DISPLAY, xprop, xdotool, xwd";
   orlix::TPixelImage expected;
   ASSERT_TRUE(LoadPng(kBuild / "icons" / "quenrax-256.png", expected));
   struct TCase {
@@ -107,15 +116,14 @@ TEST(GameIcon, WindowShowsTheGameFoldersIcon) {
     const pid_t pid = StartGame(game, work);
     std::string window;
     std::vector<std::uint32_t> icon;
-    for (int i = 0; i < 200 && (window.empty() || (c.Icons && icon.empty())); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The icon is set before the first frame: once the logo shows, an icon that is not there
+    // never comes.
+    WaitFor(std::chrono::seconds(20), [&] {
       if (window.empty()) std::istringstream(Shell("xdotool search --pid " + std::to_string(pid))) >> window;
-      if (!window.empty()) icon = WindowIcon(window);
-    }
-    if (!c.Icons) {
-      std::this_thread::sleep_for(std::chrono::seconds(1));
+      if (window.empty()) return false;
       icon = WindowIcon(window);
-    }
+      return c.Icons ? !icon.empty() : ShowsAPicture(window, work);
+    });
     const bool running = ::waitpid(pid, nullptr, WNOHANG) == 0;
     StopProcess(pid);
     ASSERT_FALSE(window.empty()) << ReadText(work / "game.txt");

@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, EndToEnd, ::testing::Values(
     "quit_dialog_yes_returns_to_menu", "options_cancel_keeps_old_values", "stage1_completes_into_stage2_intro",
     "last_life_lost_enters_game_over", "name_entry_latin_letters_enters_table",
     "keyboard_only_menu_tree", "gamepad_only_menu_tree", "resting_pointer_clicks_button_that_slid_in",
-    "enter_starts_a_game_first_and_after_return", "close_request_in_the_menus", "close_request_in_a_game"));
+    "enter_starts_a_game_first_and_after_return", "close_request_in_the_menus", "close_request_in_a_game",
+    "close_request_during_stage_complete"));
 
 TEST(EndToEndDeterminism, SameSeedAndInputGiveTheSameGame) {
   const fs::path script = kScripts / "new_game_intro_then_play.txt";

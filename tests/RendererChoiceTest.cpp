@@ -57,9 +57,7 @@ TEST(RendererChoice, SoftwareRasterizerTakesTheSoftwareRendererUnlessGlIsAsked) 
     ::setenv("QUENRAX_GL_RENDERER", c.Renderer, 1);
     const pid_t game = Spawn(args, work / "stderr.txt");
     ::unsetenv("QUENRAX_GL_RENDERER");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(shot) && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WaitFor(std::chrono::seconds(60), [&] { return fs::exists(shot); });
     StopProcess(game);
     const std::string errors = ReadText(work / "stderr.txt");
     EXPECT_TRUE(fs::exists(shot)) << "no frame drawn: " << errors;

@@ -157,8 +157,7 @@ TEST(ReplayHeadless, KilledGameLeavesARecordingThatReplays) {
             config.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  for (int i = 0; i < 3000 && Count(ReadText(recording), "\ncheck ") < 3; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  WaitFor(std::chrono::seconds(30), [&] { return Count(ReadText(recording), "\ncheck ") >= 3; });
   ::kill(game, SIGKILL);
   ::waitpid(game, nullptr, 0);
 

@@ -12,6 +12,7 @@
 #include "online/HttpClient.h"
 #include "online/ScoreSubmission.h"
 #include "platform/Platform.h"
+#include "TestFiles.h"
 
 using namespace quenrax;
 
@@ -118,7 +119,7 @@ TEST(ScoreSubmission, BothRequestsShareOneTimeBudget) {
   });
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread serving([&server] { server.listen_after_bind(); });
-  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  test::WaitFor(std::chrono::seconds(10), [&server] { return server.is_running(); });
 
   THttpClient http;
   http.TimeoutSeconds = 4;

@@ -12,11 +12,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/app/Config.h"
 #include "TestFiles.h"
+#include "XScreen.h"
 
 namespace fs = std::filesystem;
 using namespace quenrax;
@@ -96,46 +96,6 @@ TEST(WindowSettings, CommandLineModeIsNotSavedButThePlayersChoiceIs) {
 
 // ---- Under a bare X server ---------------------------------------------------------------
 
-namespace {
-
-// The screen of an Xvfb started with -fbdir: an XWD file that is the frame buffer itself.
-struct TScreen {
-  int Width = 0, Height = 0;
-  std::vector<std::uint32_t> Pixels;  // 0xRRGGBB
-  std::uint32_t At(int x, int y) const { return Pixels[std::size_t(y) * Width + x] & 0xFFFFFF; }
-};
-
-bool ReadXwd(const fs::path& file, TScreen& screen) {
-  const std::string data = ReadText(file);
-  auto field = [&data](int index) {
-    const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + index * 4;
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-  };
-  if (data.size() < 100) return false;
-  const std::uint32_t headerSize = field(0), bitsPerPixel = field(11), bytesPerLine = field(12), colors = field(19);
-  screen.Width = int(field(4));
-  screen.Height = int(field(5));
-  const std::size_t offset = headerSize + std::size_t(colors) * 12;
-  if (bitsPerPixel != 32 || data.size() < offset + std::size_t(bytesPerLine) * screen.Height) return false;
-  screen.Pixels.resize(std::size_t(screen.Width) * screen.Height);
-  for (int y = 0; y < screen.Height; ++y)
-    for (int x = 0; x < screen.Width; ++x) {
-      const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + offset + std::size_t(y) * bytesPerLine + x * 4;
-      screen.Pixels[std::size_t(y) * screen.Width + x] = std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
-    }
-  return true;
-}
-
-// Share of non-black pixels in a rectangle.
-double Lit(const TScreen& screen, int x0, int y0, int x1, int y1) {
-  long lit = 0, all = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x, ++all) lit += screen.At(x, y) != 0;
-  return all ? double(lit) / double(all) : 0.0;
-}
-
-}  // namespace
-
 // Full screen on a 1280x800 X server with no window manager: the window covers the screen,
 // the 800x600 menu is shown whole in a 1067x800 box with bars left and right, and clicks at
 // the screen positions of Options, the screen-mode switch and Apply reach those buttons.
@@ -149,10 +109,7 @@ TEST(WindowOnBareX, FullScreenLetterboxesTheMenuAndMapsThePointer) {
                                   work.string() + " 3>" + displayFile},
                              work / "xvfb.txt");
   std::string number;
-  for (int i = 0; i < 100 && number.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::istringstream(ReadText(displayFile)) >> number;
-  }
+  WaitFor(std::chrono::seconds(10), [&] { return bool(std::istringstream(ReadText(displayFile)) >> number); });
   if (number.empty()) {
     StopProcess(server);
     GTEST_SKIP() << "Xvfb did not start: " << ReadText(work / "xvfb.txt");
@@ -161,16 +118,34 @@ TEST(WindowOnBareX, FullScreenLetterboxesTheMenuAndMapsThePointer) {
   const pid_t game = Spawn({kBinary.string(), "--no-audio", "--seed", "1", "--game-dir", QUENRAX_BINARY_DIR,
                             "--config-dir", (work / "config").string()},
                            work / "game.txt", display);
+  // Both end however the test does; the game first, so that it saves its settings.
+  struct TStopBoth {
+    pid_t Game, Server;
+    void Now() {
+      StopProcess(Game);
+      StopProcess(Server);
+      Game = Server = -1;
+    }
+    ~TStopBoth() { Now(); }
+  } stop{game, server};
   const std::string env = "DISPLAY=" + display + " ";
-  // The logo shows on black; the menu's backdrop reaches the bottom rows. Then its buttons slide in.
+  // Picture (x, y) is screen (106 + x * 1067 / 800, y * 4 / 3).
+  auto screenX = [](int x) { return 106 + x * 1067 / 800; };
+  auto screenY = [](int y) { return y * 4 / 3; };
+  // A button has come to rest under (x, y) when the white of its label fills `share` of the
+  // 80x16 box there (the labels' own share, less a margin, read off this screen).
+  auto labelAt = [&](int x, int y, double share) {
+    return WaitFor(std::chrono::seconds(30), [&] {
+      TScreen now;
+      return ReadXwd(work / "Xvfb_screen0", now) && now.Width == 1280 &&
+             White(now, screenX(x - 40), screenY(y - 8), screenX(x + 40), screenY(y + 8)) >= share;
+    });
+  };
+  auto click = [&](int x, int y) {
+    Shell(env + "xdotool mousemove " + std::to_string(screenX(x)) + " " + std::to_string(screenY(y)) + " click 1");
+  };
+  ASSERT_TRUE(labelAt(580, 270, 0.17)) << "the main menu's Options never came to rest";
   TScreen screen;
-  for (int i = 0; i < 300; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (ReadXwd(work / "Xvfb_screen0", screen) && screen.Width == 1280 && Lit(screen, 110, 760, 1170, 800) > 0.5)
-      break;
-  }
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-
   const std::string geometry = Shell(env + "xwininfo -id $(" + env + "xdotool search --name Quenrax | head -1)");
   EXPECT_NE(geometry.find("Width: 1280"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("Height: 800"), std::string::npos) << geometry;
@@ -182,24 +157,16 @@ TEST(WindowOnBareX, FullScreenLetterboxesTheMenuAndMapsThePointer) {
   EXPECT_GT(Lit(screen, 110, 0, 1170, 40), 0.5);
   EXPECT_GT(Lit(screen, 110, 760, 1170, 800), 0.5);
 
-  // Picture (x, y) is screen (106 + x * 1067 / 800, y * 4 / 3).
-  auto click = [&env](int x, int y) {
-    const int sx = 106 + x * 1067 / 800, sy = y * 4 / 3;
-    Shell(env + "xdotool mousemove " + std::to_string(sx) + " " + std::to_string(sy));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Shell(env + "xdotool click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  };
   click(580, 270);  // Options
+  ASSERT_TRUE(labelAt(460, 250, 0.07) && labelAt(194, 533, 0.12)) << "Options did not open";
   click(460, 250);  // screen mode: windowed
   click(194, 533);  // Apply
   std::string windowed;
-  for (int i = 0; i < 50 && windowed.find("Width: 800") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WaitFor(std::chrono::seconds(10), [&] {
     windowed = Shell(env + "xwininfo -id $(" + env + "xdotool search --name Quenrax | head -1)");
-  }
-  StopProcess(game);
-  StopProcess(server);
+    return windowed.find("Width: 800") != std::string::npos;
+  });
+  stop.Now();
   EXPECT_NE(windowed.find("Width: 800"), std::string::npos) << windowed;
   EXPECT_FALSE(LoadConfig(work / "config" / ConfigFileName, TConfigData{}).FullScreen) << ReadText(work / "game.txt");
   fs::remove_all(work);

@@ -133,8 +133,7 @@ void TForm1::OnCloseRequest() {
       if (Edit && !Edit->Text.empty()) HiScoreName = Edit->Text;
       AnswerKeepScore();
       break;
-    // The panel and the ship fly off by themselves within seconds: nothing to ask there.
-    case ssStageComplete: break;
+    case ssStageComplete: CloseDeferred = true; break;
     default: break;
   }
 }

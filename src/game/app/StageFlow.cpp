@@ -149,6 +149,10 @@ void TForm1::EnterStageIntro() {
   AlternateBarrel = true;
   IntroTick = 0;
   KeyReleased.fill(false);
+  if (CloseDeferred) {
+    CloseDeferred = false;
+    Overlay(ssQuitDialog);
+  }
 }
 
 void TForm1::StageIntroFrame() {
@@ -505,6 +509,7 @@ void TForm1::LeaveGameOver() {
 // ---- Back to the menus ---------------------------------------------------------------------
 
 void TForm1::ReturnToMenus(std::uint8_t state) {
+  CloseDeferred = false;
   if (MusicOn) {
     StopMusic("gamemusic");
     StopMusic("losemusic");

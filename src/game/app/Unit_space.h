@@ -184,6 +184,9 @@ class TForm1 {
   platform::IClock& Clock;
   // Set by the clean way out (SIGTERM, SIGINT) and by a permitted close.
   bool Closed = false;
+  // A close request during stage complete, answered with the quit dialog once the next stage's
+  // intro has begun: the dialog cannot stand over the stage-complete panel.
+  bool CloseDeferred = false;
   // Frames delivered by either timer since start-up (the headless driver counts them).
   std::int64_t FrameCounter = 0;
   // Pictures to write after the frame they name.
