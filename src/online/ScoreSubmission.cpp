@@ -76,7 +76,8 @@ std::string UrlEncode(const std::string& text) {
 }
 
 TSubmission SubmitScore(THttpClient& http, const TOnlineSettings& settings, const std::string& hiScoreName,
-                 std::int32_t score, const std::string& playerName) {
+                        std::int32_t score, const std::string& playerName,
+                        const std::function<void()>& beforeScoreRequest) {
   // Both requests share one time budget: the game waits on them in a frame.
   http.BeginExchange();
   std::string reply;
@@ -88,6 +89,7 @@ TSubmission SubmitScore(THttpClient& http, const TOnlineSettings& settings, cons
   const std::string token = TokenFromReply(reply);
   const std::string payload = ScorePayload(hiScoreName, score, settings.Key, token, playerName);
   std::string ignored;
+  if (beforeScoreRequest) beforeScoreRequest();
   const bool sent =
       http.Get(settings.Server + kScript + "?hs&prg=Quenrax&inf=" + UrlEncode(EncodeText(payload)), ignored);
   http.EndExchange();

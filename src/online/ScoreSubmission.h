@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace quenrax {
@@ -38,8 +39,11 @@ struct TSubmission {
 inline constexpr const char* kCannotConnect = "Can't connect to server!";
 
 // The exchange. The game shows kCannotConnect itself when it is not Connected.
+// `beforeScoreRequest` runs once the version query has been answered, just before the score
+// request goes out.
 TSubmission SubmitScore(THttpClient& http, const TOnlineSettings& settings, const std::string& hiScoreName,
-                 std::int32_t score, const std::string& playerName);
+                        std::int32_t score, const std::string& playerName,
+                        const std::function<void()>& beforeScoreRequest = {});
 // The online table's page, or empty without a server.
 std::string OnlineTableUrl(const TOnlineSettings& settings);
 

@@ -231,6 +231,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
+  ScoreProof->SendUnsentScore();
   StartMusic("menumusic");
   if (!MusicOn) StopMusic("menumusic");
   GoTo(ssLogo);

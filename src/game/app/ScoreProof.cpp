@@ -15,7 +15,20 @@ namespace quenrax {
 TScoreProof::TScoreProof(TForm1& form) : Form_(form), Headless_(form.Options.Headless) {}
 
 TScoreProof::~TScoreProof() {
-  if (Upload_ && Headless_) Upload_->WaitSent(std::chrono::seconds(kOnlineBudgetSeconds));
+  if (!Headless_) return;
+  if (Upload_) Upload_->WaitSent(std::chrono::seconds(kOnlineBudgetSeconds));
+  // The score request and the upload: a budget each.
+  if (UnsentSend_) UnsentSend_->WaitDone(std::chrono::seconds(2 * kOnlineBudgetSeconds));
+}
+
+void TScoreProof::SendUnsentScore() {
+  if (Form_.Options.Autoplay || (UnsentSend_ && !UnsentSend_->Done())) return;
+  const std::filesystem::path& folder = Form_.Options.ConfigFolder;
+  std::error_code error;
+  if (!std::filesystem::exists(folder / kUnsentScoreFile, error)) return;
+  const TOnlineSettings settings = LoadOnlineSettings(folder);
+  if (settings.Server.empty()) return;
+  UnsentSend_ = std::make_unique<TUnsentScoreSend>(folder, settings, kOnlineBudgetSeconds);
 }
 
 bool TScoreProof::Wanted() const {
@@ -80,7 +93,7 @@ void TScoreProof::SeedFrame() {
 }
 
 void TScoreProof::Answer(bool send) {
-  Answer_ = {true, send, Score, Stage, HiScoreName};
+  Answer_ = {true, send, Score, Stage, HiScoreName, PlayerName};
   Recorder_.Answer();
 }
 
@@ -97,6 +110,12 @@ std::string TScoreProof::OnlineMessage() const {
 
 void TScoreProof::Finish() {
   const std::string recording = Recorder_.Take();
+  if (Answer_.Send && CannotConnect_) {
+    const TUnsentScore unsent{Answer_.Name, Answer_.Score, Answer_.Player, SessionId_,
+                              SessionId_.empty() ? std::string() : recording};
+    if (!SaveUnsentScore(Form_.Options.ConfigFolder, unsent))
+      std::fprintf(stderr, "quenrax: cannot keep the unsent score in %s\n", Form_.Options.ConfigFolder.string().c_str());
+  }
   if (Answer_.Send && !SessionId_.empty() && !Token_.empty())
     Upload_ = std::make_unique<TProofUpload>(Server_, SessionId_, Token_, recording, kOnlineBudgetSeconds);
   const std::filesystem::path& path = Form_.Options.GameRecordPath;

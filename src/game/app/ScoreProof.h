@@ -8,6 +8,7 @@
 
 #include "game/app/GameRecorder.h"
 #include "online/ScoreSubmission.h"
+#include "online/UnsentScore.h"
 #include "online/VerifyClient.h"
 #include "platform/Platform.h"
 
@@ -28,6 +29,7 @@ struct TScoreAnswer {
   std::int32_t Score = 0;
   std::int32_t Stage = 0;
   std::string Name;  // as the score request sends it (code page 1251)
+  std::string Player;
 };
 
 class TScoreProof {
@@ -52,6 +54,9 @@ class TScoreProof {
   // The send-score question's answer (or the No that skipping it stands for).
   void Answer(bool send);
   const TScoreAnswer& LastAnswer() const { return Answer_; }
+  // At start-up and at game over: a score kept because it could not be sent goes now, on a
+  // thread of its own.
+  void SendUnsentScore();
   // What the old score request came to: its token is the upload's.
   void ScoreSent(const TSubmission& submission);
   // What became of the last score sent, for the player: the old request's failure, "sent",
@@ -76,6 +81,7 @@ class TScoreProof {
   bool CannotConnect_ = false;
   bool SkipNext_ = false;
   std::unique_ptr<TProofUpload> Upload_;
+  std::unique_ptr<TUnsentScoreSend> UnsentSend_;
 };
 
 }  // namespace quenrax

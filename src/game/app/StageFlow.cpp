@@ -417,6 +417,7 @@ void TForm1::LeaveStageComplete() {
 // ---- Game over -----------------------------------------------------------------------------
 
 void TForm1::EnterGameOver() {
+  ScoreProof->SendUnsentScore();
   KeyReleased.fill(false);
   if (MusicOn) {
     StopMusic("gamemusic");
