@@ -63,6 +63,10 @@ class TScoreServer {
       });
       Server_.Post("/verify/upload", [this](const httplib::Request& request, httplib::Response& response) {
         std::lock_guard lock(Mutex);
+        if (UploadsRefused) {
+          response.status = 503;
+          return;
+        }
         UploadQuery = request.get_param_value("session") + " " + request.get_param_value("token");
         Upload = request.body;
         response.status = 202;
@@ -80,6 +84,7 @@ class TScoreServer {
   std::string OnlineCfg() const { return "server=http://127.0.0.1:" + std::to_string(Port_) + "\nkey=K\n"; }
 
   std::atomic<int> Sessions{0}, ScoreRequests{0};
+  std::atomic<bool> UploadsRefused{false};
   std::mutex Mutex;
   std::string UploadQuery, Upload;
 
@@ -173,5 +178,34 @@ TEST(GameSession, ServerWithoutTheVerifiedTablePlaysTheSameGame) {
   const auto gameOver = plain.find("screen_state_name=game_over");
   ASSERT_NE(gameOver, std::string::npos);
   EXPECT_EQ(online.substr(0, gameOver), plain.substr(0, gameOver));
+  fs::remove_all(work);
+}
+
+// An upload the server could not take is kept with the score's token and goes at the next
+// start, without a second score request.
+TEST(GameSession, UploadThatFailedGoesAgainAtTheNextStartAlone) {
+  const fs::path work = FreshWorkFolder("game-session-upload-again");
+  fs::create_directories(work / "config");
+  TScoreServer server(true);
+  server.UploadsRefused = true;
+  WriteText(work / "config" / "online.cfg", server.OnlineCfg());
+  WriteText(work / "game.txt", kGameAnsweredYes);
+  std::string out;
+  ASSERT_EQ(RunGame(work,
+                    "--headless --frames 400000 --seed 9 --input " + (work / "game.txt").string() + " --config-dir " +
+                        (work / "config").string() + GameDir(),
+                    out),
+            0)
+      << out;
+  ASSERT_TRUE(fs::exists(work / "config" / "unsent-score")) << out;
+
+  server.UploadsRefused = false;
+  ASSERT_EQ(RunGame(work, "--headless --frames 10 --config-dir " + (work / "config").string() + GameDir(), out), 0)
+      << out;
+  EXPECT_FALSE(fs::exists(work / "config" / "unsent-score"));
+  EXPECT_EQ(server.ScoreRequests.load(), 1);
+  std::lock_guard lock(server.Mutex);
+  EXPECT_EQ(server.UploadQuery, kSessionId + " tok42");
+  EXPECT_NE(Inflate(server.Upload).find("\nreseed 120 3141592653\n"), std::string::npos);
   fs::remove_all(work);
 }

@@ -55,11 +55,13 @@ TEST(GameUnsentScore, ScoreThatCouldNotBeSentGoesAtTheNextStartOnce) {
 }
 
 TEST(GameUnsentScore, KeptScoreReadsBackAsWritten) {
-  const quenrax::TUnsentScore withRecording{"Ace\xc0", -5, "P%", std::string(32, 'a'), "version 1\nconfig\n"};
-  const quenrax::TUnsentScore without{"Z", 2147483647, "", "", ""};
-  for (const auto& score : {withRecording, without})
+  const quenrax::TUnsentScore withRecording{"Ace\xc0", -5, "P%", std::string(32, 'a'), "version 1\nconfig\n", ""};
+  const quenrax::TUnsentScore without{"Z", 2147483647, "", "", "", ""};
+  const quenrax::TUnsentScore uploadOnly{"Z", 1, "", std::string(32, 'b'), "game 1 0 ask\n", "tok|en"};
+  for (const auto& score : {withRecording, without, uploadOnly})
     EXPECT_EQ(quenrax::ParseUnsentScore(quenrax::FormatUnsentScore(score)), score);
   for (const char* bad : {"", "name 5a\n", "name 5a\nscore x\n", "name 5z\nscore 1\n",
-                          "name 5a\nscore 99999999999\n", "name 5a\nscore 1\nsession abc\n"})
+                          "name 5a\nscore 99999999999\n", "name 5a\nscore 1\nsession abc\n",
+                          "name 5a\nscore 1\ntoken 74\n"})
     EXPECT_FALSE(quenrax::ParseUnsentScore(bad).has_value()) << bad;
 }

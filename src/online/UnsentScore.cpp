@@ -41,6 +41,7 @@ bool FromHex(const std::string& hex, std::string& bytes) {
 std::string FormatUnsentScore(const TUnsentScore& score) {
   std::string text = "# quenrax score not sent yet\nname " + Hex(score.Name) + "\nscore " +
                      std::to_string(score.Score) + "\nplayer " + Hex(score.Player) + "\n";
+  if (!score.Token.empty()) text += "token " + Hex(score.Token) + "\n";
   if (!score.SessionId.empty()) text += "session " + score.SessionId + "\nrecording\n" + score.Recording;
   return text;
 }
@@ -67,6 +68,8 @@ std::optional<TUnsentScore> ParseUnsentScore(const std::string& text) {
       } catch (const std::exception&) {
         return std::nullopt;
       }
+    } else if (key == "token") {
+      if (!FromHex(value, score.Token) || score.Token.empty()) return std::nullopt;
     } else if (key == "session") {
       score.SessionId = value;
     } else if (key == "recording") {
@@ -78,6 +81,7 @@ std::optional<TUnsentScore> ParseUnsentScore(const std::string& text) {
     }
   }
   if (!name || !points || (!score.SessionId.empty() && score.Recording.empty())) return std::nullopt;
+  if (!score.Token.empty() && score.SessionId.empty()) return std::nullopt;  // nothing left to send
   return score;
 }
 
@@ -107,13 +111,16 @@ void SendUnsent(const std::shared_ptr<TUnsentScoreSend::TShared>& shared, const 
   std::string text;
   std::optional<TUnsentScore> score;
   if (platform::ReadSmallFile(path, kMaxUnsentBytes, text)) score = ParseUnsentScore(text);
+  const auto forget = [&path] {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);  // from here on it is sent, or lost: never stored twice
+  };
   if (score) {
     THttpClient http;
     http.TimeoutSeconds = budgetSeconds;
-    const TSubmission sent = SubmitScore(http, settings, score->Name, score->Score, score->Player, [&path] {
-      std::error_code ignored;
-      std::filesystem::remove(path, ignored);  // from here on it is sent, or lost: never stored twice
-    });
+    TSubmission sent{true, score->Token};
+    if (score->Token.empty()) sent = SubmitScore(http, settings, score->Name, score->Score, score->Player, forget);
+    else forget();
     if (sent.Connected && !sent.Token.empty() && !score->SessionId.empty()) {
       http.BeginExchange();
       std::string reply;

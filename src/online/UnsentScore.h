@@ -1,7 +1,8 @@
 // A score whose request could not go out (no answer to the version query), kept with its game's
-// recording in the settings folder and sent at the next start or game over. The last one is
-// kept; it is taken off the folder once the version query answers, before the score request
-// goes, so that it is stored at most once.
+// recording in the settings folder and sent at the next start or game over; or, when the score
+// went and only the recording's upload failed, the upload alone with the score's token. The
+// last one is kept; it is taken off the folder once the server answers, before the score
+// request goes, so that it is stored at most once.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -22,6 +23,7 @@ struct TUnsentScore {
   std::string Player;  // the Options name
   std::string SessionId;  // with the recording, when the game had a session
   std::string Recording;
+  std::string Token;  // the score is stored already under this token: the upload alone is left
   bool operator==(const TUnsentScore&) const = default;
 };
 

@@ -12,11 +12,16 @@
 
 namespace quenrax {
 
-TScoreProof::TScoreProof(TForm1& form) : Form_(form), Headless_(form.Options.Headless) {}
+TScoreProof::TScoreProof(TForm1& form)
+    : Form_(form), Headless_(form.Options.Headless), ConfigFolder_(form.Options.ConfigFolder) {}
 
 TScoreProof::~TScoreProof() {
   if (!Headless_) return;
-  if (Upload_) Upload_->WaitSent(std::chrono::seconds(kOnlineBudgetSeconds));
+  if (Upload_) {
+    Upload_->WaitSent(std::chrono::seconds(kOnlineBudgetSeconds));
+    if (!UploadFailureSeen_ && Upload_->State() == TProofUpload::TState::NotSent)
+      SaveUnsentScore(ConfigFolder_, UploadKept_);
+  }
   // The score request and the upload: a budget each.
   if (UnsentSend_) UnsentSend_->WaitDone(std::chrono::seconds(2 * kOnlineBudgetSeconds));
 }
@@ -75,6 +80,11 @@ void TScoreProof::Event(const platform::TEvent& event) {
 }
 
 void TScoreProof::AfterFrame() {
+  // An upload that could not go is kept for the next start, once (a look at its state, no wait).
+  if (Upload_ && !UploadFailureSeen_ && Upload_->State() == TProofUpload::TState::NotSent) {
+    UploadFailureSeen_ = true;
+    SaveUnsentScore(ConfigFolder_, UploadKept_);
+  }
   if (Recorder_.AfterFrame(Form_)) {
     Finish();
     return;
@@ -116,8 +126,11 @@ void TScoreProof::Finish() {
     if (!SaveUnsentScore(Form_.Options.ConfigFolder, unsent))
       std::fprintf(stderr, "quenrax: cannot keep the unsent score in %s\n", Form_.Options.ConfigFolder.string().c_str());
   }
-  if (Answer_.Send && !SessionId_.empty() && !Token_.empty())
+  if (Answer_.Send && !SessionId_.empty() && !Token_.empty()) {
     Upload_ = std::make_unique<TProofUpload>(Server_, SessionId_, Token_, recording, kOnlineBudgetSeconds);
+    UploadKept_ = {Answer_.Name, Answer_.Score, Answer_.Player, SessionId_, recording, Token_};
+    UploadFailureSeen_ = false;
+  }
   const std::filesystem::path& path = Form_.Options.GameRecordPath;
   if (path.empty()) return;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -70,7 +70,8 @@ class TScoreProof {
   void Finish();
 
   TForm1& Form_;
-  const bool Headless_;  // kept: the form's options go before this
+  const bool Headless_;  // kept, as the folder: the form's options go before this
+  const std::filesystem::path ConfigFolder_;
   TGameRecorder Recorder_;
   TScoreAnswer Answer_;
   std::optional<std::uint64_t> Content_;
@@ -82,6 +83,8 @@ class TScoreProof {
   bool SkipNext_ = false;
   std::unique_ptr<TProofUpload> Upload_;
   std::unique_ptr<TUnsentScoreSend> UnsentSend_;
+  TUnsentScore UploadKept_;  // what a failed upload leaves to send again
+  bool UploadFailureSeen_ = false;
 };
 
 }  // namespace quenrax
