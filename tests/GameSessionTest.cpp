@@ -209,3 +209,38 @@ TEST(GameSession, UploadThatFailedGoesAgainAtTheNextStartAlone) {
   EXPECT_NE(Inflate(server.Upload).find("\nreseed 120 3141592653\n"), std::string::npos);
   fs::remove_all(work);
 }
+
+// A game the built-in pilot flies goes to the server like any (its player typed the name and
+// said Yes); the verifier's run of it shows the pilot's keys on nearly every play frame.
+TEST(GameSession, PilotFlownGameIsUploadedAndItsVerifyRunShowsThePilot) {
+  const fs::path work = FreshWorkFolder("game-session-pilot");
+  fs::create_directories(work / "config");
+  TScoreServer server(true);
+  WriteText(work / "config" / "online.cfg", server.OnlineCfg());
+  std::string script = kGameAnsweredYes;
+  script.replace(script.find("timeout 190000"), 14, "timeout 900000");
+  WriteText(work / "game.txt", script);
+  std::string out;
+  ASSERT_EQ(RunGame(work,
+                    "--headless --pilot-flies --frames 1000000 --seed 9 --input " + (work / "game.txt").string() +
+                        " --config-dir " + (work / "config").string() + GameDir(),
+                    out),
+            0)
+      << out;
+  std::string recording;
+  {
+    std::lock_guard lock(server.Mutex);
+    recording = Inflate(server.Upload);
+  }
+  ASSERT_FALSE(recording.empty()) << out;
+  WriteText(work / "pilot.rec", recording);
+  ASSERT_EQ(RunGame(work, "--verify " + (work / "pilot.rec").string() + GameDir(), out), 0) << out;
+  const auto at = out.find(" pilot=");
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string agreement = out.substr(at + 7, out.find('\n', at) - at - 7);
+  const double agreed = std::stod(agreement.substr(0, agreement.find('/')));
+  const double frames = std::stod(agreement.substr(agreement.find('/') + 1));
+  EXPECT_GT(frames, 0);
+  EXPECT_GE(agreed / frames, 0.9) << out;
+  fs::remove_all(work);
+}

@@ -47,7 +47,8 @@ bool Alive(const orlix::TOrlixSprite& engine, const orlix::TSprite* sprite) {
 
 }  // namespace
 
-TAttractMode::TAttractMode(TForm1& form, bool autoplay) : Form_(form), Pilot_(form), Autoplay_(autoplay) {
+TAttractMode::TAttractMode(TForm1& form, bool autoplay, bool pilotFlies)
+    : Form_(form), Pilot_(form), Autoplay_(autoplay), PilotFlies_(pilotFlies) {
   orlix::Application().OnBeforeMessages = [this] { BeforeMessages(); };
 }
 
@@ -116,6 +117,10 @@ void TAttractMode::BeforeMessages() {
   LastFrame_ = Form_.FrameCounter;
   if (Autoplay_) {
     Pilot_.Step(TAutopilot::TMode::Full);
+    return;
+  }
+  if (PilotFlies_) {
+    if (ScreenIs(ssPlay)) Pilot_.Step(TAutopilot::TMode::Flight);
     return;
   }
   if (Demo_) {

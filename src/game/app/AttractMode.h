@@ -28,7 +28,8 @@ class TAttractMode {
   // headless.
   static constexpr std::int64_t kIdleFrames = 60 * 120;
 
-  TAttractMode(TForm1& form, bool autoplay);
+  // `pilotFlies`: the pilot flies every game's ship, and leaves the rest to the player.
+  TAttractMode(TForm1& form, bool autoplay, bool pilotFlies = false);
   ~TAttractMode();
   TAttractMode(const TAttractMode&) = delete;
   TAttractMode& operator=(const TAttractMode&) = delete;
@@ -66,6 +67,7 @@ class TAttractMode {
   TForm1& Form_;
   TAutopilot Pilot_;
   const bool Autoplay_;
+  const bool PilotFlies_;
   bool Demo_ = false;
   bool EndRequested_ = false;
   std::int64_t IdleFrames_ = 0;

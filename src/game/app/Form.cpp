@@ -113,7 +113,7 @@ TForm1::TForm1(const TStartOptions& options, platform::IWindow& window, platform
 
   orlix::TApplication& app = orlix::Application();
   app.OnEvent = [this](const platform::TEvent& e) { HandleEvent(e); };
-  Attract = std::make_unique<TAttractMode>(*this, options.Autoplay);
+  Attract = std::make_unique<TAttractMode>(*this, options.Autoplay, options.PilotFlies);
   app.OnPreview = [this](const platform::TEvent& e) {
     ScoreProof->Event(e);
     Attract->Preview(e);

@@ -131,7 +131,7 @@ bool TRecorder::Open(const std::filesystem::path& path, TFlush flush, std::uint3
 void TRecorder::Event(const TForm1& form, const platform::TEvent& event) {
   // A demo's pilot is the game's own: the replayed game sends those keys again. With
   // --autoplay the pilot is the player, and the replay (without it) needs its keys.
-  if (form.Attract && form.Attract->PilotSending() && !form.Options.Autoplay) return;
+  if (form.Attract && form.Attract->PilotSending() && !form.Options.Autoplay && !form.Options.PilotFlies) return;
   const std::string line = FormatEvent(form.FrameCounter, event);
   if (line.empty()) return;
   if (!FrameEnd_ && form.FrameCounter > 0) FrameEnd_ = CheckOfGame(form);

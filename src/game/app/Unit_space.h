@@ -75,6 +75,7 @@ struct TStartOptions {
   bool Screenshots = false;  // headless runs then draw with the software device
   bool GamepadOff = false;   // pad events are ignored
   bool Autoplay = false;     // the built-in pilot plays, menus and all
+  bool PilotFlies = false;   // the built-in pilot flies the ship; menus, name and answer are the player's
   // Where each game's recording is written at the send-score question's answer; empty: none.
   std::filesystem::path GameRecordPath;
   // The send-score question is asked with no server named (the replay of a game that asked it).

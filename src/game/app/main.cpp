@@ -123,6 +123,10 @@ const std::vector<TOption>& Options() {
        [](TCommandLine& cl, const char*) { return cl.Start.GamepadOff = true; }},
       {"--autoplay", nullptr, "the built-in pilot plays, menus and all (headless too)",
        [](TCommandLine& cl, const char*) { return cl.Start.Autoplay = true; }},
+      {"--pilot-flies", nullptr,
+       "the built-in pilot flies the ship in play; menus, name and answer\nstay the player's (its games are sent: a "
+       "server marks them as pilot)",
+       [](TCommandLine& cl, const char*) { return cl.Start.PilotFlies = true; }},
       {"--headless", nullptr, "no window, no audio, virtual clock; needs --frames",
        [](TCommandLine& cl, const char*) { return cl.Start.Headless = true; }},
       {"--frames", "N", "headless: run N frames, then exit 0",
@@ -253,7 +257,7 @@ int LoadScript(TCommandLine& cl) {
     std::fprintf(stderr, "quenrax: --stage excludes --record and --replay: a recording starts at the logo\n");
     return 2;
   }
-  if (cl.Start.Autoplay && !cl.ReplayPath.empty()) {
+  if ((cl.Start.Autoplay || cl.Start.PilotFlies) && !cl.ReplayPath.empty()) {
     std::fprintf(stderr, "quenrax: --autoplay and --replay exclude each other: a replay plays its recording\n");
     return 2;
   }
