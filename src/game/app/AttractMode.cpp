@@ -47,7 +47,8 @@ bool Alive(const orlix::TOrlixSprite& engine, const orlix::TSprite* sprite) {
 
 }  // namespace
 
-TAttractMode::TAttractMode(TForm1& form, bool autoplay) : Form_(form), Pilot_(form), Autoplay_(autoplay) {
+TAttractMode::TAttractMode(TForm1& form, bool autoplay, bool pilotFlies)
+    : Form_(form), Pilot_(form), Autoplay_(autoplay), PilotFlies_(pilotFlies) {
   orlix::Application().OnBeforeMessages = [this] { BeforeMessages(); };
 }
 
@@ -100,11 +101,26 @@ bool TAttractMode::Swallow(const TEvent& event) {
   return false;
 }
 
+bool TAttractMode::Swallows(const TEvent& event) const {
+  if (Pilot_.Sending()) return false;
+  using Kind = TEvent::Kind;
+  if (Demo_ && (event.Type == Kind::KeyDown || event.Type == Kind::PadButtonDown || event.Type == Kind::Text ||
+                event.Type == Kind::PadAxis))
+    return true;
+  if (event.Type == Kind::KeyUp) return SwallowedKeys_.count(event.Key) > 0;
+  if (event.Type == Kind::PadButtonUp) return SwallowedPadButtons_.count(event.Pad) > 0;
+  return false;
+}
+
 void TAttractMode::BeforeMessages() {
   if (Form_.FrameCounter == LastFrame_) return;
   LastFrame_ = Form_.FrameCounter;
   if (Autoplay_) {
     Pilot_.Step(TAutopilot::TMode::Full);
+    return;
+  }
+  if (PilotFlies_) {
+    if (ScreenIs(ssPlay)) Pilot_.Step(TAutopilot::TMode::Flight);
     return;
   }
   if (Demo_) {

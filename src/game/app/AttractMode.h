@@ -28,7 +28,8 @@ class TAttractMode {
   // headless.
   static constexpr std::int64_t kIdleFrames = 60 * 120;
 
-  TAttractMode(TForm1& form, bool autoplay);
+  // `pilotFlies`: the pilot flies every game's ship, and leaves the rest to the player.
+  TAttractMode(TForm1& form, bool autoplay, bool pilotFlies = false);
   ~TAttractMode();
   TAttractMode(const TAttractMode&) = delete;
   TAttractMode& operator=(const TAttractMode&) = delete;
@@ -38,6 +39,8 @@ class TAttractMode {
   // True for a human's key or pad button pressed during a demo, and for its release even
   // after the demo: the demo's end takes them, the game never sees them.
   bool Swallow(const platform::TEvent& event);
+  // What Swallow would say, without taking the event.
+  bool Swallows(const platform::TEvent& event) const;
   bool DemoActive() const { return Demo_; }
   // Ends a demo now, back in the main menu as it was.
   void End() {
@@ -64,6 +67,7 @@ class TAttractMode {
   TForm1& Form_;
   TAutopilot Pilot_;
   const bool Autoplay_;
+  const bool PilotFlies_;
   bool Demo_ = false;
   bool EndRequested_ = false;
   std::int64_t IdleFrames_ = 0;

@@ -90,8 +90,10 @@ TStateCheck CheckOfState(const TStateFields& fields, std::uint64_t positions, st
   return check;
 }
 
-TStateCheck CheckOfGame(const TForm1& form) {
-  return CheckOfState(StateFields(form), PositionsHash(form), form.FrameCounter);
+TStateCheck CheckOfGame(const TForm1& form) { return CheckOfGame(form, form.FrameCounter); }
+
+TStateCheck CheckOfGame(const TForm1& form, std::int64_t frame) {
+  return CheckOfState(StateFields(form), PositionsHash(form), frame);
 }
 
 std::string DescribeDifference(const TStateCheck& recorded, const TStateCheck& replayed, const TStateFields& fields) {
@@ -129,7 +131,7 @@ bool TRecorder::Open(const std::filesystem::path& path, TFlush flush, std::uint3
 void TRecorder::Event(const TForm1& form, const platform::TEvent& event) {
   // A demo's pilot is the game's own: the replayed game sends those keys again. With
   // --autoplay the pilot is the player, and the replay (without it) needs its keys.
-  if (form.Attract && form.Attract->PilotSending() && !form.Options.Autoplay) return;
+  if (form.Attract && form.Attract->PilotSending() && !form.Options.Autoplay && !form.Options.PilotFlies) return;
   const std::string line = FormatEvent(form.FrameCounter, event);
   if (line.empty()) return;
   if (!FrameEnd_ && form.FrameCounter > 0) FrameEnd_ = CheckOfGame(form);
@@ -186,6 +188,7 @@ int TReplayChecker::AfterFrame(const TForm1& form) {
                static_cast<long long>(recorded.Frame), recorded.LineNumber,
                DescribeDifference(recorded, replayed, fields).c_str());
   Differed_ = true;
+  DifferedAt_ = recorded.Frame;
   return kExitReplayDiffers;
 }
 
@@ -197,6 +200,7 @@ int TReplayChecker::AtEnd(std::int64_t frame, std::int64_t plannedFrames, bool s
     std::fprintf(stderr, "quenrax: replay differs from the recording: the game ended at frame %lld, before the check "
                  "of frame %lld (line %d)\n", static_cast<long long>(frame), static_cast<long long>(Checks_[i].Frame),
                  Checks_[i].LineNumber);
+    DifferedAt_ = Checks_[i].Frame;
     return kExitReplayDiffers;
   }
   return kExitOk;
