@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ScoresFixture.h"
+#include "server/Upload.h"
 
 using namespace scores_test;
 
@@ -66,5 +67,72 @@ TEST(ScoresPostgres, GameAndTwoServersShareOneDatabase) {
   EXPECT_EQ(Submit(first.Url(), FetchToken(first.Url()), "Thawed", 30).Status, 200);
 
   EXPECT_EQ(first.Stop(), 0);
+  EXPECT_EQ(second.Stop(), 0);
+}
+
+// Verifier processes share the queue: one killed in the middle of a job leaves it to the
+// other once its lease runs out, and every job gets its verdict exactly once.
+TEST(ScoresPostgres, TwoVerifiersShareTheQueueAndAJobOfAKilledOneIsVerifiedOnce) {
+  TTempDir dir("scores-postgres-verify");
+  TTempPostgres postgres(dir.Path / "cluster");
+  if (postgres.Missing) GTEST_SKIP() << "PostgreSQL server programs are not installed (Debian package postgresql)";
+  ASSERT_FALSE(postgres.Uri.empty()) << "the test's PostgreSQL cluster did not start";
+  TServerProcess server({"--db", postgres.Uri, "--rate-limit", "0", "--queue-per-address", "10"}, dir.Path / "server.log");
+
+  std::vector<std::string> sessions;
+  for (int i = 0; i < 6; ++i) {
+    const auto [session, seed] = NewSession(server.Url());
+    ASSERT_FALSE(session.empty());
+    const std::string token = FetchToken(server.Url());
+    ASSERT_EQ(Submit(server.Url(), token, "Queue" + std::to_string(i), 100 + i).Status, 200);
+    const std::string recording = std::string(quenrax::scores::kRecordingTitle) + "\nsession " + session + " " + seed +
+                                  "\n12 key down 32\nstop 240\n";
+    ASSERT_EQ(Post(server.Url(), "/verify/upload?session=" + session + "&token=" + token, Deflate(recording)).Status, 202);
+    sessions.push_back(session);
+  }
+
+  // The real game, started a little late so that a verifier can be caught in the middle of a
+  // job; it leaves a mark naming its verifier and session.
+  const fs::path marks = dir.Path / "marks", game = dir.Path / "slow-game";
+  fs::create_directories(marks);
+  std::ofstream(game) << "#!/bin/sh\nsed -n 's/^session \\([0-9a-f]*\\) .*/\\1/p' \"$2\" > " << marks
+                      << "/$PPID.$$\nsleep 1\nexec " << (kBuild / "quenrax") << " \"$@\"\n";
+  fs::permissions(game, fs::perms::owner_all);
+  const std::vector<std::string> args = {"--db", postgres.Uri, "--game", game.string(), "--game-dir", kBuild.string(),
+                                         "--lease", "3"};
+  TLaunch launch;
+  launch.ExpectStart = false;
+  launch.Command = "verify";
+  TServerProcess first(args, dir.Path / "first.log", kKey, launch);
+  TServerProcess second(args, dir.Path / "second.log", kKey, launch);
+
+  std::string killedSession;
+  ASSERT_TRUE(WaitFor([&] {
+    for (const auto& mark : fs::directory_iterator(marks))
+      if (mark.path().filename().string().rfind(std::to_string(first.ProcessId()) + ".", 0) == 0)
+        killedSession = ReadFile(mark.path());
+    return !killedSession.empty();
+  }, std::chrono::seconds(30)));
+  kill(first.ProcessId(), SIGKILL);
+  while (!killedSession.empty() && killedSession.back() == '\n') killedSession.pop_back();
+  ASSERT_EQ(Get(server.Url(), "/verify/verdict?session=" + killedSession).Body, "pending\n");
+
+  const auto verdict = [&](const std::string& session) {
+    return Get(server.Url(), "/verify/verdict?session=" + session).Body;
+  };
+  EXPECT_TRUE(WaitFor([&] {
+    for (const auto& session : sessions)
+      if (verdict(session) == "pending\n") return false;
+    return true;
+  }, std::chrono::seconds(90)));
+  const std::string logs = first.Log() + second.Log();
+  for (const auto& session : sessions) {
+    std::size_t verdicts = 0;
+    for (auto at = logs.find("session " + session); at != std::string::npos; at = logs.find("session " + session, at + 1))
+      ++verdicts;
+    EXPECT_EQ(verdicts, 1u) << session << "\n" << logs;
+    EXPECT_EQ(verdict(session), verdict(sessions[0])) << "the same game for every job";
+  }
+  EXPECT_EQ(first.Log().find("session " + killedSession), std::string::npos);
   EXPECT_EQ(second.Stop(), 0);
 }

@@ -116,8 +116,8 @@ TEST(ScoresServer, GameSubmissionIsStoredAndShownAndSurvivesARestart) {
   EXPECT_EQ(Get(again.Url(), "/health").Body, "ok\n");
   EXPECT_EQ(Table(again.Url(), true).Body,
             "{\"entries\":[{\"rank\":1,\"name\":\"Pilot\",\"player\":\"\",\"score\":" + score + ",\"date\":\"" +
-                Today() + "\"}]}\n");
-  EXPECT_EQ(SqliteValue(db, "PRAGMA user_version"), 1);
+                Today() + "\",\"verified\":false,\"replay\":null}]}\n");
+  EXPECT_EQ(SqliteValue(db, "PRAGMA user_version"), 2);
 }
 
 TEST(ScoresServer, RefusalsStoreNothingAndSayWhy) {
