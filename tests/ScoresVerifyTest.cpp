@@ -292,3 +292,45 @@ TEST(ScoresVerify, AGameThatRunsAwayIsStoppedByItsLimitsAndRunsOffTheNetwork) {
   }
   EXPECT_EQ(LimitsFor(120 * 3600 * 2).CpuSeconds, 5 + 360);
 }
+
+TEST(ScoresVerify, AdminRemovesEntriesAndBansThatSubmissionsSessionsAndUploadsHonour) {
+  TTempDir dir("scores-admin");
+  const fs::path db = dir.Path / "scores.sqlite";
+  TServerProcess server({"--db", db.string(), "--rate-limit", "0", "--verifiers", "0"}, dir.Path / "server.log");
+  const std::string url = server.Url();
+  const auto admin = [&](const std::string& command, int* status = nullptr) {
+    return CommandOutput((kBuild / "quenrax-scores").string() + " admin --db " + db.string() + " " + command + " 2>/dev/null", status);
+  };
+  ASSERT_EQ(Submit(url, FetchToken(url), "Cheat", 9999999).Status, 200);
+  ASSERT_EQ(Submit(url, FetchToken(url), "Fair", 100).Status, 200);
+  const std::string list = admin("list");
+  EXPECT_NE(list.find("\t9999999\tCheat\tTester\t127.0.0.1\t-\n"), npos) << list;
+  const std::string cheatId = list.substr(0, list.find('\t'));
+
+  int status = 0;
+  admin("remove " + cheatId, &status);
+  EXPECT_EQ(status, 0);
+  admin("remove " + cheatId, &status);
+  EXPECT_NE(status, 0) << "already removed";
+  EXPECT_EQ(Table(url, true).Body.find("Cheat"), npos);
+
+  admin("ban name Cheat");
+  const TReply named = Submit(url, FetchToken(url), "Cheat", 5);
+  EXPECT_EQ(named.Status, 403);
+  EXPECT_NE(named.Body.find("banned"), npos) << named.Body;
+  const auto [session, seed] = NewSession(url);
+  const std::string token = FetchToken(url);
+  ASSERT_EQ(Submit(url, token, "Late", 7).Status, 200);
+  admin("ban address 127.0.0.1");
+  EXPECT_EQ(admin("bans"), "address\t127.0.0.1\nname\tCheat\n");
+  EXPECT_EQ(Post(url, "/verify/session", "").Status, 403);
+  EXPECT_EQ(Post(url, "/verify/upload?session=" + session + "&token=" + token, Deflate(Recording(session, 10))).Status, 403);
+  EXPECT_EQ(Submit(url, FetchToken(url), "Anyone", 5).Status, 403);
+  EXPECT_EQ(SqliteValue(db, "SELECT count(*) FROM uploads"), 0);
+
+  admin("unban address 127.0.0.1", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Post(url, "/verify/upload?session=" + session + "&token=" + token, Deflate(Recording(session, 10))).Status, 202);
+  admin("frobnicate", &status);
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
