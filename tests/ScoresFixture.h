@@ -300,13 +300,14 @@ struct TGameRun {
 
 // The real game, headless: plays until game over, types "Pilot", answers Yes — with an
 // online.cfg that points at `serverUrl`.
-inline TGameRun PlayToYes(const fs::path& work, const std::string& serverUrl, const std::string& key = kKey) {
+inline TGameRun PlayToYes(const fs::path& work, const std::string& serverUrl, const std::string& key = kKey,
+                         const fs::path& gameDir = kBuild) {
   fs::create_directories(work / "config");
   std::ofstream(work / "config" / "online.cfg") << "server=" << serverUrl << "\nkey=" << key << "\n";
   const fs::path script = kSource / "tests/scores/game_over_sends_score.txt";
   std::ostringstream command;
   command << (kBuild / "quenrax") << " --headless --frames 200000 --seed 1 --input " << script << " --game-dir "
-          << kBuild << " --config-dir " << (work / "config") << " --dump-state " << (work / "dump.txt") << " >"
+          << gameDir << " --config-dir " << (work / "config") << " --dump-state " << (work / "dump.txt") << " >"
           << (work / "game.txt") << " 2>&1";
   const int status = std::system(command.str().c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(work / "dump.txt"), ReadFile(work / "game.txt")};

@@ -189,6 +189,7 @@ TEST(ScoresVerify, AVerdictNamesTheFirstCheckThatFails) {
       {"other score", [](TJob& j, TVerifyReport&) { j.Entry.Score = 1201; }, "refused entry mismatch"},
       {"other name", [](TJob& j, TVerifyReport&) { j.Entry.Name = "Pilots"; }, "refused entry mismatch"},
       {"padded name", [](TJob&, TVerifyReport& r) { r.NameHex += "2525"; }, "verified"},
+      {"answered No", [](TJob&, TVerifyReport& r) { r.Send = "no"; }, "refused entry mismatch"},
       {"headless speed", [](TJob& j, TVerifyReport&) { j.UploadedMs = j.StampMs + 1500; }, "refused too fast"},
       {"just in time", [](TJob& j, TVerifyReport&) { j.UploadedMs = j.StampMs + 60'000 - kTooFastSlackMs; }, "verified"},
       {"slowed clock", [](TJob& j, TVerifyReport&) { j.UploadedMs = j.StampMs + 120'000; }, "refused too slow"},
@@ -209,13 +210,15 @@ TEST(ScoresVerify, AVerdictNamesTheFirstCheckThatFails) {
 
   const TVerifyReport parsed = ParseVerifyReport(
       "noise\nverify result=differs frame=77 frames=900 checks=1 version=1.0 content=aa data=bb session=" +
-      job.Session + " seed=4000000000 score=10 stage=2 name=41 pilot=3/800\n");
+      job.Session + " seed=4000000000 score=10 stage=2 name=41 send=yes pilot=3/800\n");
   EXPECT_TRUE(parsed.Found);
   EXPECT_EQ(parsed.Result, "differs");
   EXPECT_EQ(parsed.DiffersAt, 77);
   EXPECT_EQ(parsed.Seed, 4000000000LL);
   EXPECT_EQ(parsed.PilotAgree, 3);
   EXPECT_EQ(parsed.PilotFrames, 800);
+  EXPECT_EQ(parsed.Send, "yes");
+  EXPECT_EQ(ParseVerifyReport("verify result=ok seed=none\n").Seed, -1) << "a game without a session";
   EXPECT_FALSE(ParseVerifyReport("verified\n").Found);
 }
 

@@ -92,6 +92,7 @@ TVerifyReport ParseVerifyReport(const std::string& output) {
       else if (key == "score") number(report.Score);
       else if (key == "stage") number(report.Stage);
       else if (key == "name") report.NameHex = value;
+      else if (key == "send") report.Send = value;
       else if (key == "pilot") {
         const auto slash = value.find('/');
         if (slash != std::string::npos) {
@@ -121,7 +122,9 @@ TVerdict Decide(const TJob& job, const TVerifyReport& report, const std::string&
   } catch (const std::exception&) {
   }
   while (!name.empty() && name.back() == '%') name.pop_back();
-  if (report.Score != job.Entry.Score || name != job.Entry.Name) return Refused("entry mismatch", stage);
+  // A game whose player answered No sent no score request: whatever entry it names is not its own.
+  if (report.Score != job.Entry.Score || name != job.Entry.Name || report.Send == "no")
+    return Refused("entry mismatch", stage);
   if (timeCheck) {
     const std::int64_t frames = report.Frames > 0 ? report.Frames : job.Frames;
     const std::int64_t gameMs = frames * 1000 / kFramesPerSecond;

@@ -20,7 +20,7 @@ namespace quenrax::scores {
 // The line `quenrax --verify` prints, its fields by name.
 struct TVerifyReport {
   bool Found = false;  // a "verify ..." line was printed at all
-  std::string Result, Reason, Content, Data, Session, NameHex;
+  std::string Result, Reason, Content, Data, Session, NameHex, Send;
   std::int64_t Frames = 0, DiffersAt = -1, Seed = -1, Score = -1, Stage = 0, PilotAgree = 0, PilotFrames = 0;
 };
 
