@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include "ScoresFixture.h"
+#include "server/Schema.h"
 #include "server/ScoreService.h"
 #include "server/Upload.h"
 #include "server/Verifier.h"
@@ -336,4 +337,25 @@ TEST(ScoresVerify, AdminRemovesEntriesAndBansThatSubmissionsSessionsAndUploadsHo
   EXPECT_EQ(Post(url, "/verify/upload?session=" + session + "&token=" + token, Deflate(Recording(session, 10))).Status, 202);
   admin("frobnicate", &status);
   EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+TEST(ScoresVerify, ATableOfTheFirstSchemaKeepsItsEntriesAsUnverified) {
+  TTempDir dir("scores-migrate");
+  const fs::path db = dir.Path / "scores.sqlite";
+  {
+    sqlite3* conn = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &conn), SQLITE_OK);
+    const std::string first = SchemaSteps(kSqliteSchema).front().Sql +
+                              "INSERT INTO entries (name, player, score, created_at) VALUES ('Old', 'P', 42, 1700000000);"
+                              "PRAGMA user_version = 1;";
+    ASSERT_EQ(sqlite3_exec(conn, first.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(conn);
+  }
+  TInProcess server(db);
+  EXPECT_EQ(server.Count("PRAGMA user_version"), 2);
+  EXPECT_NE(server.Send("/cgi/version.pl?prg=Quenrax&show&type=0&format=json").Body.find(
+                "\"name\":\"Old\",\"player\":\"P\",\"score\":42,\"date\":\"2023-11-14\",\"verified\":false,\"replay\":null"),
+            npos);
+  const auto [session, seed] = server.Session();
+  EXPECT_EQ(server.Upload(session, server.Entry("New", 43), Deflate(Recording(session, 10))).Status, 202);
 }
