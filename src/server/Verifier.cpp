@@ -309,8 +309,18 @@ TVerifier::TRun TVerifier::RunGame(const TJob& job, const std::string& recording
   }
   close(out[0]);
   if (open) kill(-pid, SIGKILL);
+  // A game that closed its output may still run: it gets the rest of its wall time.
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (TClock::now() >= deadline || Stopping) {
+      run.WallTimeout = !Stopping;
+      run.Stopped = Stopping;
+      kill(-pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   if (WIFEXITED(status)) {
     run.ExitStatus = WEXITSTATUS(status);
     run.ExecFailed = run.ExitStatus == 127 && run.Output.empty();
