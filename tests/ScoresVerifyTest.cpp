@@ -19,6 +19,12 @@ constexpr auto npos = std::string::npos;
 
 
 // The shape of a game recording: the header, a few lines, the answer's frame last.
+std::string ReplaceFirst(std::string text, const std::string& from, const std::string& to) {
+  const auto at = text.find(from);
+  if (at != npos) text.replace(at, from.size(), to);
+  return text;
+}
+
 std::string Recording(const std::string& session, std::int64_t frames) {
   return std::string(kRecordingTitle) + "\nversion 1\ncontent 0123456789abcdef\nsession " + session +
          " 7\ngame 1\nconfig 00\n12 key down 32\ncheck 600 5c1efd840ab90ff8\nstop " + std::to_string(frames) + "\n";
@@ -81,7 +87,8 @@ TEST(ScoresVerify, UploadsAreTakenOnlyForAnIssuedSessionAndAStoredEntryAndNothin
   ASSERT_TRUE(IsHexId(session));
   EXPECT_LT(std::stoull(seed), 1ULL << 32);
   const std::string token = server.Entry("Ann", 1500);
-  const std::string good = Deflate(Recording(session, 7200));
+  // The title may say more after a colon, as the game's does.
+  const std::string good = Deflate(ReplaceFirst(Recording(session, 7200), "\n", ": replay with quenrax --replay FILE\n"));
 
   std::string huge = std::string(kRecordingTitle) + "\n";
   huge.resize(kMaxRecordingBytes + 1, '#');
@@ -97,6 +104,8 @@ TEST(ScoresVerify, UploadsAreTakenOnlyForAnIssuedSessionAndAStoredEntryAndNothin
       {"not zlib", session, token, "plain text", 400, "recording not zlib"},
       {"cut short", session, token, good.substr(0, good.size() / 2), 400, "recording not zlib"},
       {"not a recording", session, token, Deflate("# quenrax recording\nseed 1\n"), 400, "not a game recording"},
+      {"a longer title", session, token, Deflate("# quenrax game recordings\nsession " + session + " 1\n"), 400,
+       "not a game recording"},
       {"NUL inside", session, token, Deflate(Recording(session, 10) + std::string(1, '\0')), 400, "not text"},
       {"another session's", session, token, Deflate(Recording(std::string(32, 'a'), 10)), 400, "another session"},
       {"session not hex", "XYZ", token, good, 400, "malformed session"},

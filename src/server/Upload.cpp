@@ -80,7 +80,10 @@ bool ReadUpload(const std::string& body, const std::string& session, TRecordingI
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (first) {
-      if (line != kRecordingTitle) return Refuse(refusal, 400, "not a game recording");
+      // The title may go on (": replay with ..."), but no other recording starts with it.
+      const std::string_view title = kRecordingTitle;
+      if (line.substr(0, title.size()) != title || (line.size() > title.size() && line[title.size()] != ':'))
+        return Refuse(refusal, 400, "not a game recording");
       first = false;
       continue;
     }
