@@ -395,7 +395,6 @@ TEST(ScoresServer, RequestsPastTheBoundsAreRefusedAtOnceAndOnlySummarisedInTheLo
       {"upload past its bound", "POST /verify/upload?session=a&token=b HTTP/1.1\r\nHost: x\r\nContent-Length: 1048577\r\n\r\n",
        " 413 "},
       {"chunked upload", "POST /verify/upload HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", " 411 "},
-      {"upload of no stated length", "POST /verify/upload HTTP/1.1\r\nHost: x\r\n\r\n", " 411 "},
       {"upload of a bad length", "POST /verify/upload HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n", " 400 "},
       {"session with a body", "POST /verify/session HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\n", " 413 "},
   };

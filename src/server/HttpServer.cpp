@@ -149,11 +149,10 @@ std::pair<int, const char*> THttpServer::CheckHead(const THttpRequest& request, 
       return {413, "request body not accepted"};
     }
   }
-  // A body is read only with its length declared up front, so its bound holds before a byte
-  // of it is read; a chunked one is refused before its first byte.
+  // A body is read only with its length declared up front (none declared is none sent), so its
+  // bound holds before a byte of it is read; a chunked one is refused before its first byte.
   if (request.HasHeader("Transfer-Encoding"))
     return takesBody ? std::pair<int, const char*>{411, "length required"} : std::pair<int, const char*>{413, "request body not accepted"};
-  if (takesBody && lengths == 0) return {411, "length required"};
   return {0, nullptr};
 }
 

@@ -67,7 +67,7 @@ VERIFIED SCORES
               The body is the zlib-compressed recording (at most 1 MiB, 16 MiB
               inflated, 2 hours of game). Replies 202 "queued". Refused with 400
               (malformed), 404 (unknown session), 409 (session used, or the token
-              stored no entry or one that has a recording), 411 (no length), 413
+              stored no entry or one that has a recording), 411 (chunked), 413
               (too large), 429 (queue or address limit), 403 (banned), 503; a
               refusal stores nothing.
 
@@ -115,7 +115,7 @@ ADMIN COMMANDS
 
        Only GET and HEAD are served, and POST on the two /verify routes above;
        other methods get 405 at once. A body is read only there, only with its
-       Content-Length given (411 otherwise) and within its bound (413 before
+       Content-Length given or none sent (chunked: 411) and within its bound (413 before
        any of it is read); everywhere else a body gets 413 before it is read.
 
 OPTIONS
