@@ -281,7 +281,7 @@ class TPostgresStore final : public TScoreStore {
       TJob job;
       job.Lease = NewToken();
       const TResultPtr claimed = Run(conn,
-          "WITH next AS (SELECT id FROM uploads WHERE state = 'queued' OR (state = 'running' AND lease_until < now())"
+          "WITH next AS (SELECT id FROM uploads WHERE state <> 'done' AND (state = 'queued' OR lease_until < now())"
           "              ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED)"
           " UPDATE uploads u SET state = 'running', lease = $1, lease_until = now() + make_interval(secs => $2),"
           "   attempts = attempts + 1"

@@ -254,8 +254,8 @@ class TSqliteStore final : public TScoreStore {
       {
         TStatement claim(Db,
             "UPDATE uploads SET state = 'running', lease = ?1, lease_until_ms = ?2, attempts = attempts + 1"
-            " WHERE id = (SELECT id FROM uploads WHERE state = 'queued'"
-            "             OR (state = 'running' AND lease_until_ms < ?3) ORDER BY id LIMIT 1)"
+            " WHERE id = (SELECT id FROM uploads WHERE state <> 'done'"
+            "             AND (state = 'queued' OR lease_until_ms < ?3) ORDER BY id LIMIT 1)"
             " RETURNING id");
         if (!claim.Bind(1, job.Lease).Bind(2, nowMs + leaseSeconds * 1000LL).Bind(3, nowMs).Step())
           return std::nullopt;

@@ -60,8 +60,9 @@ CREATE TABLE uploads (
   stage       integer,
   recording   bytea       NOT NULL                   -- zlib, as uploaded
 );
-CREATE INDEX uploads_by_state ON uploads (state, id);
-CREATE INDEX uploads_by_address ON uploads (address, state);
+-- Only the jobs not done: the queue stays small however many verdicts are kept.
+CREATE INDEX uploads_waiting ON uploads (id) WHERE state <> 'done';
+CREATE INDEX uploads_waiting_by_address ON uploads (address) WHERE state <> 'done';
 
 CREATE TABLE bans (
   kind       text        NOT NULL CHECK (kind IN ('name', 'address')),
