@@ -52,16 +52,17 @@ TEST(ScoreSubmission, PayloadIsPaddedToFiveCharacters) {
   EXPECT_EQ(ScorePayload("", 0, "K", "t", "").substr(0, 17), "type=0|name=|scor");
 }
 
-TEST(ScoreSubmission, VersionFailureShowsTheMessageAndSendsNoScore) {
+TEST(ScoreSubmission, VersionFailureSendsNoScoreAndOpensNoMessageBox) {
   platform::SetMessageBoxHeadless(true);
   for (const char* reply : {"ok|1|2|3|x|", ""}) {
     platform::ClearRecordedMessages();
     TFakeHttp http;
     if (*reply) http.Replies = {reply};
-    SubmitScore(http, kSettings, "Pilot", 100, "");
+    const TSubmission result = SubmitScore(http, kSettings, "Pilot", 100, "");
     EXPECT_EQ(http.Requests.size(), 1u);
-    ASSERT_EQ(platform::RecordedMessages().size(), 1u);
-    EXPECT_NE(platform::RecordedMessages()[0].find("Can't connect to server!"), std::string::npos);
+    EXPECT_FALSE(result.Connected);
+    EXPECT_TRUE(result.Token.empty());
+    EXPECT_TRUE(platform::RecordedMessages().empty());  // the game says it in its own panel
   }
 }
 
@@ -69,7 +70,9 @@ TEST(ScoreSubmission, SendsTheEncodedPayload) {
   platform::ClearRecordedMessages();
   TFakeHttp http;
   http.Replies = {"OK|1|2|3|tok|", "whatever"};
-  SubmitScore(http, kSettings, "Pilot", 1500, "Ace%%");
+  const TSubmission result = SubmitScore(http, kSettings, "Pilot", 1500, "Ace%%");
+  EXPECT_TRUE(result.Connected);
+  EXPECT_EQ(result.Token, "tok");
   ASSERT_EQ(http.Requests.size(), 2u);
   EXPECT_EQ(http.Requests[0], "http://scores.example/cgi/version.pl?version&prg=Quenrax");
   const std::string expected = "http://scores.example/cgi/version.pl?hs&prg=Quenrax&inf=" +

@@ -23,6 +23,8 @@ class THttpClient {
 
   // GET url; false on any failure (no network, refused, HTTP error, time-out).
   virtual bool Get(const std::string& url, std::string& reply);
+  // POST url with `body` (sent as application/octet-stream); the same failures.
+  bool Post(const std::string& url, const std::string& body, std::string& reply);
   virtual ~THttpClient() = default;
 };
 

@@ -75,7 +75,7 @@ std::string UrlEncode(const std::string& text) {
   return out;
 }
 
-void SubmitScore(THttpClient& http, const TOnlineSettings& settings, const std::string& hiScoreName,
+TSubmission SubmitScore(THttpClient& http, const TOnlineSettings& settings, const std::string& hiScoreName,
                  std::int32_t score, const std::string& playerName) {
   // Both requests share one time budget: the game waits on them in a frame.
   http.BeginExchange();
@@ -83,14 +83,15 @@ void SubmitScore(THttpClient& http, const TOnlineSettings& settings, const std::
   if (!settings.Server.empty()) http.Get(settings.Server + kScript + "?version&prg=Quenrax", reply);
   if (reply.compare(0, 2, "OK") != 0) {
     http.EndExchange();
-    platform::MessageBox("Can't connect to server!", "Quenrax", platform::TMsgButtons::Ok,
-                         platform::TMsgIcon::Information);
-    return;
+    return {};
   }
-  const std::string payload = ScorePayload(hiScoreName, score, settings.Key, TokenFromReply(reply), playerName);
+  const std::string token = TokenFromReply(reply);
+  const std::string payload = ScorePayload(hiScoreName, score, settings.Key, token, playerName);
   std::string ignored;
-  http.Get(settings.Server + kScript + "?hs&prg=Quenrax&inf=" + UrlEncode(EncodeText(payload)), ignored);
+  const bool sent =
+      http.Get(settings.Server + kScript + "?hs&prg=Quenrax&inf=" + UrlEncode(EncodeText(payload)), ignored);
   http.EndExchange();
+  return {true, sent ? token : std::string()};
 }
 
 std::string OnlineTableUrl(const TOnlineSettings& settings) {

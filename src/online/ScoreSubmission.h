@@ -28,8 +28,17 @@ std::string ScorePayload(const std::string& name, std::int32_t score, const std:
 // Escapes what a URL query may not carry as it stands.
 std::string UrlEncode(const std::string& text);
 
-// The exchange; shows "Can't connect to server!" when the version query fails.
-void SubmitScore(THttpClient& http, const TOnlineSettings& settings, const std::string& hiScoreName,
+// What the exchange came to: whether the version query was answered, and the token the score
+// request went out with (empty when it did not go out).
+struct TSubmission {
+  bool Connected = false;
+  std::string Token;
+};
+// The message the player is shown when the version query fails.
+inline constexpr const char* kCannotConnect = "Can't connect to server!";
+
+// The exchange. The game shows kCannotConnect itself when it is not Connected.
+TSubmission SubmitScore(THttpClient& http, const TOnlineSettings& settings, const std::string& hiScoreName,
                  std::int32_t score, const std::string& playerName);
 // The online table's page, or empty without a server.
 std::string OnlineTableUrl(const TOnlineSettings& settings);

@@ -100,6 +100,17 @@ bool TAttractMode::Swallow(const TEvent& event) {
   return false;
 }
 
+bool TAttractMode::Swallows(const TEvent& event) const {
+  if (Pilot_.Sending()) return false;
+  using Kind = TEvent::Kind;
+  if (Demo_ && (event.Type == Kind::KeyDown || event.Type == Kind::PadButtonDown || event.Type == Kind::Text ||
+                event.Type == Kind::PadAxis))
+    return true;
+  if (event.Type == Kind::KeyUp) return SwallowedKeys_.count(event.Key) > 0;
+  if (event.Type == Kind::PadButtonUp) return SwallowedPadButtons_.count(event.Pad) > 0;
+  return false;
+}
+
 void TAttractMode::BeforeMessages() {
   if (Form_.FrameCounter == LastFrame_) return;
   LastFrame_ = Form_.FrameCounter;

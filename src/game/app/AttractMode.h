@@ -38,6 +38,8 @@ class TAttractMode {
   // True for a human's key or pad button pressed during a demo, and for its release even
   // after the demo: the demo's end takes them, the game never sees them.
   bool Swallow(const platform::TEvent& event);
+  // What Swallow would say, without taking the event.
+  bool Swallows(const platform::TEvent& event) const;
   bool DemoActive() const { return Demo_; }
   // Ends a demo now, back in the main menu as it was.
   void End() {

@@ -358,8 +358,7 @@ void TAutopilot::ChooseGoal() {
   }
 }
 
-void TAutopilot::Fly() {
-  if (!Player) return;
+TAutopilot::TPlan TAutopilot::Decide() {
   SeeBodies();
   ChooseGoal();
   // Frames in which nothing can hurt the ship: blinking after a hit, or the shield.
@@ -385,11 +384,24 @@ void TAutopilot::Fly() {
     }
   }
   LastPlan_ = best;
+  return best;
+}
+
+void TAutopilot::Fly() {
+  if (!Player) return;
+  const TPlan best = Decide();
   Hold(platform::VK_LEFT, best.Dx < 0);
   Hold(platform::VK_RIGHT, best.Dx > 0);
   Hold(platform::VK_UP, best.Dy < 0);
   Hold(platform::VK_DOWN, best.Dy > 0);
   Hold(platform::VK_SPACE, true);
+}
+
+std::uint8_t TAutopilot::Advise() {
+  if (!Player) return 0;
+  const TPlan plan = Decide();
+  return std::uint8_t((plan.Dx < 0 ? kPilotLeft : 0) | (plan.Dx > 0 ? kPilotRight : 0) | (plan.Dy < 0 ? kPilotUp : 0) |
+                      (plan.Dy > 0 ? kPilotDown : 0) | kPilotFire);
 }
 
 }  // namespace quenrax

@@ -32,6 +32,10 @@ class TAutopilot {
   void Step(TMode mode);
   // Lets go of every key the pilot holds.
   void ReleaseKeys();
+  // The flying keys (kPilot... bits) the pilot would hold in this play frame, sending nothing
+  // and changing nothing of the game; call before the frame's events, once per play frame.
+  std::uint8_t Advise();
+  static constexpr std::uint8_t kPilotLeft = 1, kPilotRight = 2, kPilotUp = 4, kPilotDown = 8, kPilotFire = 16;
   // True while the pilot's own events are being delivered: they are no human's input.
   bool Sending() const { return Sending_; }
 
@@ -62,6 +66,7 @@ class TAutopilot {
   };
 
   void Fly();
+  TPlan Decide();
   void Menus();
   void NameEntry();
   void SeeBodies();

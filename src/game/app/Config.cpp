@@ -209,6 +209,8 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+std::string EncodeConfig(const TConfigData& data) { return ConfigText(data); }
+
 std::string PadName(const std::string& name) {
   return PadRight(name, (name.size() + 4) / 5 * 5);
 }

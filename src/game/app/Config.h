@@ -59,6 +59,9 @@ TConfigDecoding DecodeConfig(const std::string& text, const TConfigData& default
 // DecodeConfig's data alone.
 TConfigData ParseConfig(const std::string& text, const TConfigData& defaults);
 
+// The 25 lines as SaveConfig writes them.
+std::string EncodeConfig(const TConfigData& data);
+
 // What LoadConfig did besides reading.
 struct TConfigReport {
   // The one message, already said on stderr, when the file was not taken whole; empty otherwise.

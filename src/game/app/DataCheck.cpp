@@ -159,6 +159,19 @@ const std::vector<std::string>& ModuleFiles() {
   return files;
 }
 
+std::optional<std::uint64_t> PlayDataHash(const std::filesystem::path& gameFolder) {
+  std::uint64_t hash = 1469598103934665603ull;
+  for (const char* file : {"Data\\data.rlx", "Data\\data1.rlx"}) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFile(platform::ResolveGamePath(gameFolder, file), bytes)) return std::nullopt;
+    // The size first, so that bytes moved from one file to the other change the hash.
+    const std::uint64_t size = bytes.size();
+    for (int shift = 0; shift < 64; shift += 8) hash = (hash ^ ((size >> shift) & 0xFF)) * 1099511628211ull;
+    for (const std::uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+  }
+  return hash;
+}
+
 std::vector<std::string> CheckGameData(const std::filesystem::path& gameFolder) {
   std::vector<std::string> problems;
   CheckDataFile(gameFolder, "Data\\data.rlx", MenuImageRequirements(), problems);

@@ -23,6 +23,7 @@
 #include "game/app/GameKeys.h"
 #include "game/app/GameSounds.h"
 #include "game/app/Random.h"
+#include "game/app/ScoreProof.h"
 #include "game/app/ScreenStates.h"
 #include "game/app/StateProbe.h"
 #include "game/app/Unit_space.h"
@@ -89,15 +90,24 @@ TForm1::TForm1(const TStartOptions& options, platform::IWindow& window, platform
   else if (options.Renderer == "gl") choice = orlix::TRendererChoice::GL;
   OrlixScreen1->DeviceFactory = orlix::MakeDeviceFactory(&window, choice);
 
+  ScoreProof = std::make_unique<TScoreProof>(*this);
   OrlixTimer1->OnTimer = [this](orlix::TOrlixTimer& timer) {
     OrlixScreen1->SetDrawingSkipped(timer.DrawSkipped());
+    ScoreProof->BeforeFrame();
+    InFrame = true;
     OrlixTimer1Timer();
+    InFrame = false;
     TakeScreenshots(*this, Screenshots, FrameCounter++);
+    ScoreProof->AfterFrame();
   };
   GameTimer->OnTimer = [this](orlix::TOrlixTimer& timer) {
     OrlixScreen1->SetDrawingSkipped(timer.DrawSkipped());
+    ScoreProof->BeforeFrame();
+    InFrame = true;
     GameTimerTimer();
+    InFrame = false;
     TakeScreenshots(*this, Screenshots, FrameCounter++);
+    ScoreProof->AfterFrame();
   };
   AnimTimer->OnTimer = [this](orlix::TOrlixTimer&) { AnimTimerTimer(); };
 
@@ -105,6 +115,7 @@ TForm1::TForm1(const TStartOptions& options, platform::IWindow& window, platform
   app.OnEvent = [this](const platform::TEvent& e) { HandleEvent(e); };
   Attract = std::make_unique<TAttractMode>(*this, options.Autoplay);
   app.OnPreview = [this](const platform::TEvent& e) {
+    ScoreProof->Event(e);
     Attract->Preview(e);
     using Kind = platform::TEvent::Kind;
     if (e.Type == Kind::MouseMove || e.Type == Kind::MouseDown || e.Type == Kind::MouseUp ||
@@ -225,11 +236,7 @@ void TForm1::FormShow() {
   GoTo(ssLogo);
 }
 
-void TForm1::SaveConfig(bool padNameVariables) {
-  if (padNameVariables) {
-    PlayerName = PadName(PlayerName);
-    HiScoreName = PadName(HiScoreName);
-  }
+TConfigData TForm1::ConfigData() const {
   TConfigData data;
   data.FullScreen = KeepStoredFullScreen ? StoredFullScreen : FullScreen;
   data.MusicOn = MusicOn;
@@ -237,7 +244,15 @@ void TForm1::SaveConfig(bool padNameVariables) {
   data.PlayerName = PlayerName;
   data.HiScoreName = HiScoreName;
   data.HiScores = HiScores;
-  ConfigFile.Save(Options.ConfigFolder / ConfigFileName, data);
+  return data;
+}
+
+void TForm1::SaveConfig(bool padNameVariables) {
+  if (padNameVariables) {
+    PlayerName = PadName(PlayerName);
+    HiScoreName = PadName(HiScoreName);
+  }
+  ConfigFile.Save(Options.ConfigFolder / ConfigFileName, ConfigData());
 }
 
 void TForm1::ApplyFullScreen() {
@@ -368,7 +383,12 @@ void TForm1::GameTimerTimer() {
 }
 
 void TForm1::SubmitScore() {
-  quenrax::SubmitScore(*IdHTTP1, LoadOnlineSettings(Options.ConfigFolder), HiScoreName, Score, PlayerName);
+  const TOnlineSettings settings = LoadOnlineSettings(Options.ConfigFolder);
+  if (settings.Server.empty()) return;  // a replay asks the question, and sends nothing
+  ScoreProof->ScoreSent(quenrax::SubmitScore(*IdHTTP1, settings, HiScoreName, Score, PlayerName));
+  // Said at the foot of the screens that follow, not in a box over the game.
+  if (!ScoreProof->OnlineMessage().empty())
+    std::fprintf(stderr, "quenrax: %s\n", ScoreProof->OnlineMessage().c_str());
 }
 
 void TForm1::EnterLogo() {

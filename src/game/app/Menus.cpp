@@ -14,6 +14,7 @@
 #include "engine/OrlixTimer.h"
 #include "game/app/Config.h"
 #include "game/app/GameKeys.h"
+#include "game/app/ScoreProof.h"
 #include "game/app/Unit_space.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/Scenery.h"
@@ -179,7 +180,9 @@ void TForm1::DrawRunningText() {
 
 // A failed save or a damaged Config.cfg, at the foot of the screen.
 void TForm1::DrawConfigNotice() {
-  const std::vector<std::string> lines = ConfigFile.NoticeLines();
+  std::vector<std::string> lines = ConfigFile.NoticeLines();
+  // What became of the score sent last: the old request's failure, then the upload's verdict.
+  if (const std::string online = ScoreProof->OnlineMessage(); !online.empty()) lines.insert(lines.begin(), online);
   orlix::TOrlixFont& font = *OrlixFont2;
   const std::int32_t height = font.TextHeight("Ag");
   std::int32_t y = 598 - height * std::int32_t(lines.size());

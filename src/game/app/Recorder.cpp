@@ -90,8 +90,10 @@ TStateCheck CheckOfState(const TStateFields& fields, std::uint64_t positions, st
   return check;
 }
 
-TStateCheck CheckOfGame(const TForm1& form) {
-  return CheckOfState(StateFields(form), PositionsHash(form), form.FrameCounter);
+TStateCheck CheckOfGame(const TForm1& form) { return CheckOfGame(form, form.FrameCounter); }
+
+TStateCheck CheckOfGame(const TForm1& form, std::int64_t frame) {
+  return CheckOfState(StateFields(form), PositionsHash(form), frame);
 }
 
 std::string DescribeDifference(const TStateCheck& recorded, const TStateCheck& replayed, const TStateFields& fields) {
@@ -186,6 +188,7 @@ int TReplayChecker::AfterFrame(const TForm1& form) {
                static_cast<long long>(recorded.Frame), recorded.LineNumber,
                DescribeDifference(recorded, replayed, fields).c_str());
   Differed_ = true;
+  DifferedAt_ = recorded.Frame;
   return kExitReplayDiffers;
 }
 
@@ -197,6 +200,7 @@ int TReplayChecker::AtEnd(std::int64_t frame, std::int64_t plannedFrames, bool s
     std::fprintf(stderr, "quenrax: replay differs from the recording: the game ended at frame %lld, before the check "
                  "of frame %lld (line %d)\n", static_cast<long long>(frame), static_cast<long long>(Checks_[i].Frame),
                  Checks_[i].LineNumber);
+    DifferedAt_ = Checks_[i].Frame;
     return kExitReplayDiffers;
   }
   return kExitOk;

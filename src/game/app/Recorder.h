@@ -29,6 +29,8 @@ inline constexpr std::int64_t kReplayMargin = 120;
 // the state is written.
 TStateCheck CheckOfState(const TStateFields& fields, std::uint64_t positions, std::int64_t frame);
 TStateCheck CheckOfGame(const TForm1& form);
+// The same, named by `frame` (a game's own count of frames).
+TStateCheck CheckOfGame(const TForm1& form, std::int64_t frame);
 
 class TRecorder {
  public:
@@ -78,9 +80,12 @@ class TReplayChecker {
   // had to pass differs.
   int AtEnd(std::int64_t frame, std::int64_t plannedFrames, bool stoppedByPlayer) const;
   int Matched() const { return Matched_; }
+  // The frame of the first check that differed; -1 while none has.
+  std::int64_t DifferedAt() const { return DifferedAt_; }
 
  private:
   std::vector<TStateCheck> Checks_;
+  mutable std::int64_t DifferedAt_ = -1;
   std::size_t Next_ = 0;
   int Matched_ = 0;
   bool Differed_ = false;

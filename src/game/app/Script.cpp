@@ -235,6 +235,55 @@ bool ParseConfig(TWords& words, TInputScript& script) {
   return true;
 }
 
+bool ParseUint32(std::string_view word, std::uint32_t& value) {
+  std::int64_t number = 0;
+  if (!ParseInt(word, number) || number < 0 || number > 0xFFFFFFFFll) return false;
+  value = std::uint32_t(number);
+  return true;
+}
+
+bool IsSessionId(std::string_view word) {
+  return word.size() == 32 && word.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// The header lines of a game's recording: "version V", "content HASH", "session ID SEED",
+// "game STATE", and the "reseed FRAME SEED" line at its seed frame.
+bool ParseGameLine(std::string_view first, TWords& words, TInputScript& script, std::string& why) {
+  TGameHeader& game = script.Game;
+  if (first == "version") {
+    game.Version = words.Next();
+    return !game.Version.empty() && game.Version.size() <= 32 && words.AtEnd();
+  }
+  if (first == "content") return ParseHex(words.Next(), 16, game.Content) && words.AtEnd();
+  if (first == "session") {
+    const std::string_view id = words.Next();
+    if (!IsSessionId(id) || !ParseUint32(words.Next(), game.SessionSeed) || !words.AtEnd()) return false;
+    game.SessionId = id;
+    return true;
+  }
+  if (first == "game") {
+    script.IsGame = true;
+    std::int64_t tick = 0;
+    if (!ParseUint32(words.Next(), game.State) || !ParseInt(words.Next(), tick)) return false;
+    const std::string_view asks = words.Next();
+    if ((asks != "ask" && asks != "skip") || !words.AtEnd()) return false;
+    game.AsksToSend = asks == "ask";
+    if (tick < std::numeric_limits<std::int32_t>::min() || tick > std::numeric_limits<std::int32_t>::max()) return false;
+    game.StateTick = std::int32_t(tick);
+    return true;
+  }
+  // reseed
+  if (game.HasReseed) {
+    why = "a second reseed line";
+    return false;
+  }
+  game.HasReseed = true;
+  if (!ParseFrame(words.Next(), game.ReseedFrame, why) || !ParseUint32(words.Next(), game.Reseed) || !words.AtEnd())
+    return false;
+  script.LastFrame = std::max(script.LastFrame, game.ReseedFrame);
+  return true;
+}
+
 // "check FRAME HASH GROUP=H ..." (16 and 8 hex digits).
 bool ParseCheck(TWords& words, TStateCheck& check, std::string& why) {
   if (!ParseFrame(words.Next(), check.Frame, why) || !ParseHex(words.Next(), 16, check.Hash)) return false;
@@ -254,6 +303,8 @@ bool ParseRecordingLine(std::string_view raw, TInputScript& script, bool& ok, st
   const std::string_view first = words.Next();
   if (first == "seed") ok = ParseSeed(words, script);
   else if (first == "config") ok = ParseConfig(words, script);
+  else if (first == "version" || first == "content" || first == "session" || first == "game" || first == "reseed")
+    ok = ParseGameLine(first, words, script, why);
   else if (first == "check") {
     TStateCheck check;
     ok = ParseCheck(words, check, why);
@@ -441,6 +492,18 @@ std::string FormatCheck(const TStateCheck& check) {
   std::string line = "check " + std::to_string(check.Frame) + " " + Hex(check.Hash, 16);
   for (const auto& [name, hash] : check.Groups) line += " " + name + "=" + Hex(hash, 8);
   return line;
+}
+
+std::string FormatGameHeader(const TGameHeader& header) {
+  std::string text = "version " + header.Version + "\ncontent " + Hex(header.Content, 16) + "\n";
+  if (!header.SessionId.empty())
+    text += "session " + header.SessionId + " " + std::to_string(header.SessionSeed) + "\n";
+  return text + "game " + std::to_string(header.State) + " " + std::to_string(header.StateTick) +
+         (header.AsksToSend ? " ask" : " skip") + "\n";
+}
+
+std::string FormatReseed(std::int64_t frame, std::uint32_t seed) {
+  return "reseed " + std::to_string(frame) + " " + std::to_string(seed);
 }
 
 }  // namespace quenrax

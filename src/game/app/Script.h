@@ -43,8 +43,26 @@ struct TStateCheck {
   int LineNumber = 0;
 };
 
+// What the recording of one game adds to a recording's header: the game it was made by, the
+// data it played on, the server's session, and the generator's state at the game's first frame
+// (its replay starts a New Game there). A session's seed takes effect at the reseed line.
+struct TGameHeader {
+  std::string Version;
+  std::uint64_t Content = 0;
+  std::string SessionId;  // empty: the game had no session
+  std::uint32_t SessionSeed = 0;
+  std::uint32_t State = 0;
+  // The screen's frame count the game begins with: the menu's, which play keeps until a stage
+  // is complete.
+  std::int32_t StateTick = 0;
+  bool AsksToSend = false;  // the send-score question was asked (a server was named)
+  bool HasReseed = false;
+  std::int64_t ReseedFrame = 0;
+  std::uint32_t Reseed = 0;
+};
+
 // A script with what a recording adds: "seed N", "config HEX" (Config.cfg at the start, as
-// hex bytes) and check lines.
+// hex bytes) and check lines; a game's recording has its header lines instead of "seed".
 struct TInputScript {
   std::vector<TScriptLine> Lines;
   bool HasSeed = false;
@@ -53,6 +71,8 @@ struct TInputScript {
   std::string Config;
   std::vector<TStateCheck> Checks;
   std::int64_t LastFrame = 0;  // the latest frame an absolute line or a check names
+  bool IsGame = false;  // a "game STATE" line: the recording of one game
+  TGameHeader Game;
 };
 
 // Parses a script; false with a message naming the line on a bad one.
@@ -72,5 +92,10 @@ std::string FormatEvent(std::int64_t frame, const platform::TEvent& event);
 std::string FormatSeed(std::uint32_t seed);
 std::string FormatConfig(const std::optional<std::string>& bytes);
 std::string FormatCheck(const TStateCheck& check);
+// The header lines of a game's recording, after its first comment line: version, content,
+// session (when it had one) and game; the config line follows them.
+std::string FormatGameHeader(const TGameHeader& header);
+// "reseed FRAME SEED": the generator takes the server's seed after that frame of the game.
+std::string FormatReseed(std::int64_t frame, std::uint32_t seed);
 
 }  // namespace quenrax

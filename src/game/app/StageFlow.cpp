@@ -13,6 +13,7 @@
 #include "game/app/GameKeys.h"
 #include "game/app/HiScores.h"
 #include "game/app/Random.h"
+#include "game/app/ScoreProof.h"
 #include "game/app/Unit_space.h"
 #include "game/effects/Explosion.h"
 #include "game/effects/Scenery.h"
@@ -94,6 +95,7 @@ void TForm1::BuildMenuBackdrop(bool planetFirst) {
 // ---- New game and the stage intro ---------------------------------------------------------
 
 void TForm1::NewGame() {
+  ScoreProof->NewGame();
   GoTo(ssStageIntro, [this] {
     KeyReleased.fill(false);
     PlaySound("check");
@@ -120,10 +122,18 @@ void TForm1::NewGame() {
 
 void TForm1::StartAtStage(std::int32_t stage) {
   GoTo(ssMainMenu);
+  ScoreProof->SkipNextGame();  // a game that skips stages proves nothing
   NewGame();
   // The stage's own step comes when its play starts (SetupStage).
   for (std::int32_t s = 1; s < stage - 1; ++s) LowerPatternLimits(s, PatternLimit1, PatternLimit2);
   Stage = std::max(stage, 1);
+}
+
+void TForm1::StartRecordedGame(std::uint32_t randomState, std::int32_t stateTick) {
+  GoTo(ssMainMenu);
+  RandSeed = randomState;
+  StateTick = stateTick;
+  NewGame();
 }
 
 void TForm1::EnterStageIntro() {
@@ -463,7 +473,8 @@ void TForm1::GameOverFrame() {
         HiScoreName = Edit->Text;
         Edit->Unfocus();
         // Without a score server there is nothing to ask: the answer can only be No.
-        keepScore = LoadOnlineSettings(Options.ConfigFolder).Server.empty();
+        keepScore = !Options.AlwaysAskToSend && LoadOnlineSettings(Options.ConfigFolder).Server.empty();
+        ScoreProof->QuestionAsked(!keepScore);
         if (!keepScore) AskToSendScore();
       }
     }
@@ -505,6 +516,7 @@ void TForm1::LeaveGameOver() {
 // ---- Back to the menus ---------------------------------------------------------------------
 
 void TForm1::ReturnToMenus(std::uint8_t state) {
+  ScoreProof->GameLeft();
   if (MusicOn) {
     StopMusic("gamemusic");
     StopMusic("losemusic");
@@ -521,6 +533,7 @@ void TForm1::AnswerSendScore() { AnswerGameOver(true); }
 void TForm1::AnswerKeepScore() { AnswerGameOver(false); }
 
 void TForm1::AnswerGameOver(bool send) {
+  ScoreProof->Answer(send);
   const bool entered = InsertHiScore(HiScores, UnpadName(HiScoreName), Score) >= 0;
   if (entered) SaveConfig(false);
   ReturnToMenus(entered ? ssHiScores : ssMainMenu);

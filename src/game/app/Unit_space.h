@@ -43,6 +43,7 @@ class TRunningString;
 class TShareScreen;
 class THttpClient;
 class TAttractMode;
+class TScoreProof;
 
 // Screen states.
 enum : std::uint8_t {
@@ -74,6 +75,10 @@ struct TStartOptions {
   bool Screenshots = false;  // headless runs then draw with the software device
   bool GamepadOff = false;   // pad events are ignored
   bool Autoplay = false;     // the built-in pilot plays, menus and all
+  // Where each game's recording is written at the send-score question's answer; empty: none.
+  std::filesystem::path GameRecordPath;
+  // The send-score question is asked with no server named (the replay of a game that asked it).
+  bool AlwaysAskToSend = false;
 };
 
 class TForm1 {
@@ -103,6 +108,7 @@ class TForm1 {
   std::unique_ptr<orlix::TOrlixBitmapFont> OrlixBitmapFont1;  // bitmap font of the edit fields
   std::unique_ptr<orlix::TOrlixFont> OrlixFont3;              // font of the publisher screen's countdown
   std::unique_ptr<TAttractMode> Attract;                      // the built-in pilot: --autoplay, or the menu's demo
+  std::unique_ptr<TScoreProof> ScoreProof;                    // the recording of each game, for proof of its score
 
   // Private fields of the form (public here: every part of the game reaches them).
   std::int32_t HelpPage = 0;                      // page 1..4 of the help screen
@@ -186,6 +192,7 @@ class TForm1 {
   bool Closed = false;
   // Frames delivered by either timer since start-up (the headless driver counts them).
   std::int64_t FrameCounter = 0;
+  bool InFrame = false;  // a timer's frame is running
   // Pictures to write after the frame they name.
   std::vector<TScreenshotRequest> Screenshots;
 
@@ -197,6 +204,11 @@ class TForm1 {
   // From the screen the game starts on, a new game at `stage`, with the per-stage tuning the
   // stages before it would have left (--stage).
   void StartAtStage(std::int32_t stage);
+  // From the screen the game starts on, the New Game of a game's recording, with the random
+  // state and the screen's frame count its header names.
+  void StartRecordedGame(std::uint32_t randomState, std::int32_t stateTick);
+  // The settings as Config.cfg would store them now.
+  TConfigData ConfigData() const;
   void LoadingScreen(const std::string& dataFile);
   void SetupStage();
   void AskToSendScore();

@@ -26,8 +26,10 @@
 #include "game/app/Config.h"
 #include "game/app/DataCheck.h"
 #include "game/app/Driver.h"
+#include "game/app/PilotAgreement.h"
 #include "game/app/Random.h"
 #include "game/app/Recorder.h"
+#include "game/app/ScoreProof.h"
 #include "game/app/Unit_space.h"
 #include "game/app/WindowIcon.h"
 #include "platform/DisplayInfo.h"
@@ -50,6 +52,7 @@ struct TCommandLine {
   std::string RecordPath;
   std::string ReplayPath;
   TInputScript Replay;
+  bool Verify = false;  // --verify: the replay of a game's recording, said in one line
   bool ShowFps = false;
   bool FrameSkip = true;
   int StartStage = 0;  // 0: start at the logo
@@ -150,6 +153,15 @@ const std::vector<TOption>& Options() {
        "play a recording back (in a window, or with --headless) and\ncompare its checks; exit 2 at the first that "
        "differs",
        [](TCommandLine& cl, const char* v) { return !(cl.ReplayPath = v).empty(); }},
+      {"--record-game", "FILE",
+       "write the recording of each game, from New Game to the answer\nto the send-score question, to FILE",
+       [](TCommandLine& cl, const char* v) { return !(cl.Start.GameRecordPath = v).empty(); }},
+      {"--verify", "FILE",
+       "replay a game's recording headless and print one line: its\nresult, score, stage, name and pilot agreement",
+       [](TCommandLine& cl, const char* v) {
+         cl.Verify = cl.Start.Headless = true;
+         return !(cl.ReplayPath = v).empty();
+       }},
       {"--check-data", nullptr, "check the data files, sounds and music, then exit",
        [](TCommandLine& cl, const char*) { return cl.CheckData = true; }},
       {"--show-fps", nullptr, "window: show drawn frames per second; print the average at exit",
@@ -221,6 +233,14 @@ int ParseCommandLine(int argc, char** argv, TCommandLine& cl) {
   return -1;
 }
 
+bool HasStopLine(const TInputScript& script);
+
+// --verify's line for a file it cannot replay.
+int VerifyInvalid(const char* reason) {
+  std::printf("verify result=invalid reason=%s\n", reason);
+  return kExitBadRecording;
+}
+
 // The input script or the recording to replay: its events, and the seed it names unless
 // --seed is given; a replay runs to its last frame unless --frames is given. Returns the exit
 // code of a refusal, or kExitOk.
@@ -241,6 +261,7 @@ int LoadScript(TCommandLine& cl) {
   if (path.empty()) return kExitOk;
   std::string text;
   if (!platform::ReadSmallFile(path, kMaxScriptBytes, text)) {
+    if (cl.Verify) return VerifyInvalid("unreadable");
     std::fprintf(stderr, "quenrax: cannot read %s: not a readable regular file of at most %zu MiB\n", path.c_str(),
                  kMaxScriptBytes >> 20);
     return 2;
@@ -251,22 +272,33 @@ int LoadScript(TCommandLine& cl) {
   std::string().swap(text);  // the lines hold what is needed now
   if (!parsed) {
     std::fprintf(stderr, "quenrax: %s: %s\n", path.c_str(), error.c_str());
-    return 2;
+    return cl.Verify ? VerifyInvalid("malformed") : 2;
   }
+  if (cl.Verify && !script.IsGame) return VerifyInvalid("not-a-game");
+  if (cl.Verify && !HasStopLine(script)) return VerifyInvalid("unfinished");
   if (!cl.ReplayPath.empty()) {
     const std::string fault = RecordingFault(script);
     if (!fault.empty()) {
+      if (cl.Verify) return VerifyInvalid("unchecked");
       std::fprintf(stderr, "quenrax: %s cannot be replayed: %s\n", path.c_str(), fault.c_str());
       return kExitBadRecording;
     }
     if (!cl.HasFrames) cl.Driver.Frames = ReplayFrames(script);
   }
+  // A game's recording begins at its New Game: the recording's header, not a seed, sets it up.
+  cl.Start.AlwaysAskToSend = script.IsGame && script.Game.AsksToSend;
   cl.Driver.Script = std::move(script.Lines);
   if (script.HasSeed && !cl.HasSeed) {
     cl.HasSeed = true;
     cl.Seed = script.Seed;
   }
   return kExitOk;
+}
+
+bool HasStopLine(const TInputScript& script) {
+  for (const TScriptLine& line : script.Lines)
+    if (line.Type == TScriptLine::Kind::Stop) return true;
+  return false;
 }
 
 // A replay starts from the recording's Config.cfg in a folder of its own, which it removes:
@@ -301,6 +333,8 @@ struct TRecordAndReplay {
   TRecorder Recorder;
   TReplayChecker Checker{{}};
   bool Record = false, Replay = false;
+  TGameHeader Game;  // a game's recording: where its server's seed takes effect
+  std::unique_ptr<TPilotAgreement> Pilot;
   std::function<bool()> StoppedByPlayer = [] { return false; };
 
   // Hooks them into the run's options; false when the recording cannot be made.
@@ -308,6 +342,8 @@ struct TRecordAndReplay {
     Record = !cl.RecordPath.empty();
     Replay = !cl.ReplayPath.empty();
     Checker = TReplayChecker(cl.Replay.Checks);
+    Game = cl.Replay.Game;
+    if (cl.Verify) Pilot = std::make_unique<TPilotAgreement>(form);
     if (Record) {
       std::string error;
       if (!Recorder.Open(cl.RecordPath, flush, RandSeed, ReadConfigBytes(cl.Start.ConfigFolder), error)) {
@@ -317,15 +353,19 @@ struct TRecordAndReplay {
       driver.OnEvent = [this, &form](std::int64_t, const platform::TEvent& event) { Recorder.Event(form, event); };
     }
     if (!Record && !Replay) return true;
-    driver.CheckFrame = [this, &form](std::int64_t) {
+    driver.CheckFrame = [this, &form](std::int64_t frame) {
       if (Record) Recorder.AfterFrame(form);
-      return Replay ? Checker.AfterFrame(form) : kExitOk;
+      if (Pilot) Pilot->AfterFrame();
+      const int code = Replay ? Checker.AfterFrame(form) : kExitOk;
+      if (Game.HasReseed && frame == Game.ReseedFrame) RandSeed = Game.Reseed;
+      return code;
     };
     const std::int64_t planned = driver.Frames;
     driver.AtEnd = [this, &form, planned](std::int64_t frame) -> int {
       if (Record) Recorder.Finish(form);
       if (!Replay) return kExitOk;
       const int code = Checker.AtEnd(frame, planned, StoppedByPlayer());
+      if (Pilot) return code;  // the verify line says it
       if (code == kExitOk)
         std::fprintf(stderr, "quenrax: replay matched its %d checks up to frame %lld\n", Checker.Matched(),
                      static_cast<long long>(frame));
@@ -402,6 +442,47 @@ TStartOptions StartOptions(const TCommandLine& cl) {
   return start;
 }
 
+std::string HexBytes(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string hex;
+  for (const unsigned char c : bytes) {
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  return hex;
+}
+
+std::string Hex64(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+// --verify's one line on stdout; the run's exit code.
+int PrintVerifyLine(const TCommandLine& cl, const TForm1& form, const TRecordAndReplay& run, std::int64_t planned,
+                    int code) {
+  const TScoreAnswer& answer = form.ScoreProof->LastAnswer();
+  const TGameHeader& game = cl.Replay.Game;
+  std::string line = "verify result=";
+  if (code == kExitOk && answer.Known && form.FrameCounter >= planned) {
+    line += "ok";
+  } else {
+    code = kExitReplayDiffers;
+    const std::int64_t frame = run.Checker.DifferedAt() >= 0 ? run.Checker.DifferedAt() : form.FrameCounter;
+    line += "differs frame=" + std::to_string(frame);
+  }
+  const std::optional<std::uint64_t> data = PlayDataHash(cl.Start.GameFolder);
+  line += " frames=" + std::to_string(form.FrameCounter) + " checks=" + std::to_string(run.Checker.Matched());
+  line += " version=" + game.Version + " content=" + Hex64(game.Content) + " data=" + (data ? Hex64(*data) : "none");
+  line += " session=" + (game.SessionId.empty() ? std::string("none") : game.SessionId);
+  line += " seed=" + (game.HasReseed ? std::to_string(game.Reseed) : std::string("none"));
+  line += " score=" + std::to_string(answer.Score) + " stage=" + std::to_string(answer.Stage);
+  line += " name=" + HexBytes(answer.Name) + " send=" + (answer.Send ? "yes" : "no");
+  line += " pilot=" + std::to_string(run.Pilot->Agreed()) + "/" + std::to_string(run.Pilot->PlayFrames());
+  std::printf("%s\n", line.c_str());
+  return code;
+}
+
 int Run(TCommandLine& cl) {
   TRunPlace place;
   // The frame counter's run starts before the window opens, so that the time to the first
@@ -451,7 +532,10 @@ int Run(TCommandLine& cl) {
     form.FormCreate();
     form.FormShow();
     if (cl.StartStage > 0) form.StartAtStage(cl.StartStage);
+    if (cl.Replay.IsGame) form.StartRecordedGame(cl.Replay.Game.State, cl.Replay.Game.StateTick);
+    const std::int64_t planned = driver.Frames;
     code = RunGameLoop(form, place.Loop, driver);
+    if (cl.Verify) code = PrintVerifyLine(cl, form, session, planned, code);
     form.FormDestroy();
   }
   if (fps) {
