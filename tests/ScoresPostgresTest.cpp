@@ -86,7 +86,7 @@ TEST(ScoresPostgres, TwoVerifiersShareTheQueueAndAJobOfAKilledOneIsVerifiedOnce)
     const std::string token = FetchToken(server.Url());
     ASSERT_EQ(Submit(server.Url(), token, "Queue" + std::to_string(i), 100 + i).Status, 200);
     const std::string recording = std::string(quenrax::scores::kRecordingTitle) + "\nsession " + session + " " + seed +
-                                  "\n12 key down 32\nstop 240\n";
+                                  "\n12 key down 32\n240 stop\n";
     ASSERT_EQ(Post(server.Url(), "/verify/upload?session=" + session + "&token=" + token, Deflate(recording)).Status, 202);
     sessions.push_back(session);
   }

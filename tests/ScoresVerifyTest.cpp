@@ -27,7 +27,8 @@ std::string ReplaceFirst(std::string text, const std::string& from, const std::s
 
 std::string Recording(const std::string& session, std::int64_t frames) {
   return std::string(kRecordingTitle) + "\nversion 1\ncontent 0123456789abcdef\nsession " + session +
-         " 7\ngame 1\nconfig 00\n12 key down 32\ncheck 600 5c1efd840ab90ff8\nstop " + std::to_string(frames) + "\n";
+         " 4000000000\ngame 3611442298 102 ask\nconfig 4548503741\n0 mouse move 580 210\n12 key down 32\n"
+         "check 600 5c1efd840ab90ff8\nreseed 120 4000000000\n" + std::to_string(frames) + " stop\n";
 }
 
 class TInProcess {

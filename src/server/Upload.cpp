@@ -15,18 +15,18 @@ bool Refuse(TRefusal& refusal, int status, const char* reason) {
   return false;
 }
 
-// The frame a line names: events start with it, "check N ..." and the like have it second.
+// The frame a line names: events and the stop line start with it, "check" and "reseed" lines
+// have it second. Header lines carry other numbers (the random state, the seed).
 std::int64_t LineFrame(std::string_view line) {
-  for (int word = 0; word < 2 && !line.empty(); ++word) {
-    const auto end = line.find(' ');
-    const std::string_view token = line.substr(0, end);
-    std::int64_t frame = 0;
-    const auto [last, error] = std::from_chars(token.data(), token.data() + token.size(), frame);
-    if (error == std::errc() && last == token.data() + token.size() && !token.empty()) return frame;
-    if (end == std::string_view::npos) break;
-    line.remove_prefix(end + 1);
+  const auto space = line.find(' ');
+  std::string_view token = line.substr(0, space);
+  if ((token == "check" || token == "reseed") && space != std::string_view::npos) {
+    line.remove_prefix(space + 1);
+    token = line.substr(0, line.find(' '));
   }
-  return -1;
+  std::int64_t frame = 0;
+  const auto [last, error] = std::from_chars(token.data(), token.data() + token.size(), frame);
+  return error == std::errc() && last == token.data() + token.size() && !token.empty() ? frame : -1;
 }
 
 }  // namespace
