@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "ScoresFixture.h"
-#include "server/Upload.h"
 
 using namespace scores_test;
 
@@ -71,7 +70,7 @@ TEST(ScoresPostgres, GameAndTwoServersShareOneDatabase) {
 }
 
 // Verifier processes share the queue: one killed in the middle of a job leaves it to the
-// other once its lease runs out, and every job gets its verdict exactly once.
+// other once its lease runs out, and every game is verified exactly once.
 TEST(ScoresPostgres, TwoVerifiersShareTheQueueAndAJobOfAKilledOneIsVerifiedOnce) {
   TTempDir dir("scores-postgres-verify");
   TTempPostgres postgres(dir.Path / "cluster");
@@ -79,17 +78,15 @@ TEST(ScoresPostgres, TwoVerifiersShareTheQueueAndAJobOfAKilledOneIsVerifiedOnce)
   ASSERT_FALSE(postgres.Uri.empty()) << "the test's PostgreSQL cluster did not start";
   TServerProcess server({"--db", postgres.Uri, "--rate-limit", "0", "--queue-per-address", "10"}, dir.Path / "server.log");
 
-  std::vector<std::string> sessions;
-  for (int i = 0; i < 6; ++i) {
-    const auto [session, seed] = NewSession(server.Url());
-    ASSERT_FALSE(session.empty());
-    const std::string token = FetchToken(server.Url());
-    ASSERT_EQ(Submit(server.Url(), token, "Queue" + std::to_string(i), 100 + i).Status, 200);
-    const std::string recording = std::string(quenrax::scores::kRecordingTitle) + "\nsession " + session + " " + seed +
-                                  "\n12 key down 32\n240 stop\n";
-    ASSERT_EQ(Post(server.Url(), "/verify/upload?session=" + session + "&token=" + token, Deflate(recording)).Status, 202);
-    sessions.push_back(session);
+  // Real games, played headless to "Yes" against the server, which leaves their uploads queued.
+  for (int i = 0; i < 4; ++i) {
+    const TGameRun game = PlayToYes(dir.Path / ("game" + std::to_string(i)), server.Url());
+    ASSERT_EQ(game.ExitCode, 0) << game.Output;
   }
+  std::vector<std::string> sessions;
+  std::istringstream queued(CommandOutput("psql -Atc 'SELECT session FROM uploads ORDER BY id' '" + postgres.Uri + "'"));
+  for (std::string session; std::getline(queued, session);) sessions.push_back(session);
+  ASSERT_EQ(sessions.size(), 4u) << server.Log();
 
   // The real game, started a little late so that a verifier can be caught in the middle of a
   // job; it leaves a mark naming its verifier and session.
@@ -99,7 +96,7 @@ TEST(ScoresPostgres, TwoVerifiersShareTheQueueAndAJobOfAKilledOneIsVerifiedOnce)
                       << "/$PPID.$$\nsleep 1\nexec " << (kBuild / "quenrax") << " \"$@\"\n";
   fs::permissions(game, fs::perms::owner_all);
   const std::vector<std::string> args = {"--db", postgres.Uri, "--game", game.string(), "--game-dir", kBuild.string(),
-                                         "--lease", "3"};
+                                         "--lease", "3", "--no-time-check"};
   TLaunch launch;
   launch.ExpectStart = false;
   launch.Command = "verify";
@@ -131,7 +128,7 @@ TEST(ScoresPostgres, TwoVerifiersShareTheQueueAndAJobOfAKilledOneIsVerifiedOnce)
     for (auto at = logs.find("session " + session); at != std::string::npos; at = logs.find("session " + session, at + 1))
       ++verdicts;
     EXPECT_EQ(verdicts, 1u) << session << "\n" << logs;
-    EXPECT_EQ(verdict(session), verdict(sessions[0])) << "the same game for every job";
+    EXPECT_EQ(verdict(session), "verified\n");
   }
   EXPECT_EQ(first.Log().find("session " + killedSession), std::string::npos);
   EXPECT_EQ(second.Stop(), 0);
