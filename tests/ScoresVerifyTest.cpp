@@ -262,6 +262,7 @@ TEST(ScoresVerify, TheVerifiedTableListsOnlyVerifiedEntriesAndKeepsTheOthersOnTh
   EXPECT_EQ(json("&view=unverified").find("Played"), npos);
   const std::string page = server.Send("/cgi/version.pl?prg=Quenrax&show&type=0").Body;
   EXPECT_NE(page.find("<a href=\"" + replay + "\""), npos) << page;
+  EXPECT_NE(page.find("<a href=\"/cgi/version.pl?prg=Quenrax&amp;show&amp;type=0&amp;view=unverified\">"), npos);
   EXPECT_EQ(page.find("Forged"), npos);
   EXPECT_NE(server.Send("/cgi/version.pl?prg=Quenrax&show&type=0&view=unverified").Body.find("Forged"), npos);
   EXPECT_EQ(server.Send("/cgi/version.pl?prg=Quenrax&show&type=0&view=other").Status, 400);

@@ -47,6 +47,7 @@ tbody tr:nth-child(3) td.rank { box-shadow: inset 0.25em 0 #d9782d; }
 td.empty { text-align: center; color: #8fa6bd; padding: 1.5em; }
 td.verified a { color: #3fcf3a; text-decoration: none; }
 td.verified a:hover { text-decoration: underline; }
+p.sub a { color: #33c3f3; }
 @media (max-width: 34em) { th.date, td.date { display: none; } }
 </style>
 </head>
@@ -55,12 +56,25 @@ td.verified a:hover { text-decoration: underline; }
 <div class="panel">
 <h1>High scores</h1>
 <div class="health"></div>
-<p class="sub">@SUBTITLE@</p>
+<p class="sub">@SUBTITLE@</p>@VIEWS@
 <div class="rows">
 <table>
 <thead><tr><th class="rank">#</th><th class="name">Name</th><th class="player">Player</th><th class="score">Score</th><th class="date">Date</th><th class="verified">Replay</th></tr></thead>
 <tbody>
 )";
+
+// A verified table links the entries it leaves out, and they link back.
+std::string ViewLink(TTableView view) {
+  const char* table = "/cgi/version.pl?prg=Quenrax&amp;show&amp;type=0";
+  switch (view) {
+    case TTableView::Verified:
+      return std::string("\n<p class=\"sub\"><a href=\"") + table + "&amp;view=unverified\">Scores not verified</a></p>";
+    case TTableView::Unverified:
+      return std::string("\n<p class=\"sub\"><a href=\"") + table + "&amp;view=verified\">Verified scores</a></p>";
+    case TTableView::All: break;
+  }
+  return {};
+}
 
 std::string Subtitle(TTableView view) {
   switch (view) {
@@ -133,6 +147,7 @@ std::string ReplayUrl(const TTableRow& row) {
 std::string TableHtml(const std::vector<TTableRow>& rows, TTableView view) {
   std::string page = kHead;
   page.replace(page.find("@SUBTITLE@"), 10, Subtitle(view));
+  page.replace(page.find("@VIEWS@"), 7, ViewLink(view));
   page.reserve(page.size() + rows.size() * 200 + 200);
   for (const TTableRow& row : rows) {
     page += "<tr><td class=\"rank\">" + std::to_string(row.Rank) + "</td><td class=\"name\">" + EscapeHtml(row.Name) +
