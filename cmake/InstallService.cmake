@@ -9,8 +9,10 @@ endif()
 set(QUENRAX_SCORES_BIN ${CMAKE_INSTALL_PREFIX}/bin/quenrax-scores)
 set(generated ${QUENRAX_BINARY_DIR}/dist/install${CMAKE_INSTALL_PREFIX})
 configure_file(${QUENRAX_SOURCE_DIR}/dist/quenrax-scores.service ${generated}/quenrax-scores.service @ONLY)
+configure_file(${QUENRAX_SOURCE_DIR}/dist/quenrax-scores-verify.service ${generated}/quenrax-scores-verify.service @ONLY)
 configure_file(${QUENRAX_SOURCE_DIR}/dist/quenrax-scores.8 ${generated}/quenrax-scores.8 @ONLY)
 
-file(INSTALL ${generated}/quenrax-scores.service DESTINATION ${CMAKE_INSTALL_PREFIX}/lib/systemd/system)
+file(INSTALL ${generated}/quenrax-scores.service ${generated}/quenrax-scores-verify.service
+  DESTINATION ${CMAKE_INSTALL_PREFIX}/lib/systemd/system)
 file(INSTALL ${QUENRAX_SOURCE_DIR}/dist/quenrax-scores.conf DESTINATION ${QUENRAX_SCORES_CONF})
 file(INSTALL ${generated}/quenrax-scores.8 DESTINATION ${CMAKE_INSTALL_PREFIX}/share/man/man8)

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -56,6 +57,8 @@ struct TLaunch {
   bool AsNobody = false;       // under root, run as "nobody", to whom root's files are read-only
   long FileSizeLimit = 0;      // bytes any file it writes may reach (ulimit -f); 0: no limit
   bool ExpectStart = true;     // false: the caller waits for the exit status instead
+  std::string Command;         // a command word before the options ("verify")
+  std::vector<std::string> Env;  // more of the environment, NAME=VALUE
 };
 
 // One quenrax-scores process on a port of its choosing; stopped with SIGTERM at the end.
@@ -65,7 +68,9 @@ class TServerProcess {
                  TLaunch launch = {})
       : LogPath(log) {
     args.insert(args.begin(), {(kBuild / "quenrax-scores").string(), "--listen", "127.0.0.1:0"});
+    if (!launch.Command.empty()) args.insert(args.begin() + 1, launch.Command);
     std::vector<std::string> env = {"QUENRAX_SCORES_KEY=" + key, "PATH=/usr/bin:/bin"};
+    env.insert(env.end(), launch.Env.begin(), launch.Env.end());
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     for (auto& e : env) envp.push_back(e.data());
@@ -227,6 +232,30 @@ inline TReply Get(const std::string& url, const std::string& target) {
   return result ? TReply{result->status, result->body} : TReply{};
 }
 
+inline TReply Post(const std::string& url, const std::string& target, const std::string& body) {
+  httplib::Client client(url);
+  client.set_read_timeout(20);
+  auto result = client.Post(target.c_str(), body, "application/octet-stream");
+  return result ? TReply{result->status, result->body} : TReply{};
+}
+
+inline std::string Deflate(const std::string& text) {
+  uLongf size = compressBound(uLong(text.size()));
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+            uLong(text.size()), Z_BEST_SPEED);
+  out.resize(size);
+  return out;
+}
+
+// A session of the verified table: its id and seed, empty when none was granted.
+inline std::pair<std::string, std::string> NewSession(const std::string& url) {
+  const std::string body = Post(url, "/verify/session", "").Body;
+  char id[33] = {}, seed[16] = {};
+  if (std::sscanf(body.c_str(), "session %32s %15s", id, seed) != 2) return {};
+  return {id, seed};
+}
+
 inline std::string FetchToken(const std::string& url) {
   return quenrax::TokenFromReply(Get(url, "/cgi/version.pl?version&prg=Quenrax").Body);
 }
@@ -271,13 +300,14 @@ struct TGameRun {
 
 // The real game, headless: plays until game over, types "Pilot", answers Yes — with an
 // online.cfg that points at `serverUrl`.
-inline TGameRun PlayToYes(const fs::path& work, const std::string& serverUrl, const std::string& key = kKey) {
+inline TGameRun PlayToYes(const fs::path& work, const std::string& serverUrl, const std::string& key = kKey,
+                         const fs::path& gameDir = kBuild) {
   fs::create_directories(work / "config");
   std::ofstream(work / "config" / "online.cfg") << "server=" << serverUrl << "\nkey=" << key << "\n";
   const fs::path script = kSource / "tests/scores/game_over_sends_score.txt";
   std::ostringstream command;
   command << (kBuild / "quenrax") << " --headless --frames 200000 --seed 1 --input " << script << " --game-dir "
-          << kBuild << " --config-dir " << (work / "config") << " --dump-state " << (work / "dump.txt") << " >"
+          << gameDir << " --config-dir " << (work / "config") << " --dump-state " << (work / "dump.txt") << " >"
           << (work / "game.txt") << " 2>&1";
   const int status = std::system(command.str().c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(work / "dump.txt"), ReadFile(work / "game.txt")};

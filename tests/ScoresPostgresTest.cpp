@@ -68,3 +68,68 @@ TEST(ScoresPostgres, GameAndTwoServersShareOneDatabase) {
   EXPECT_EQ(first.Stop(), 0);
   EXPECT_EQ(second.Stop(), 0);
 }
+
+// Verifier processes share the queue: one killed in the middle of a job leaves it to the
+// other once its lease runs out, and every game is verified exactly once.
+TEST(ScoresPostgres, TwoVerifiersShareTheQueueAndAJobOfAKilledOneIsVerifiedOnce) {
+  TTempDir dir("scores-postgres-verify");
+  TTempPostgres postgres(dir.Path / "cluster");
+  if (postgres.Missing) GTEST_SKIP() << "PostgreSQL server programs are not installed (Debian package postgresql)";
+  ASSERT_FALSE(postgres.Uri.empty()) << "the test's PostgreSQL cluster did not start";
+  TServerProcess server({"--db", postgres.Uri, "--rate-limit", "0", "--queue-per-address", "10"}, dir.Path / "server.log");
+
+  // Real games, played headless to "Yes" against the server, which leaves their uploads queued.
+  for (int i = 0; i < 4; ++i) {
+    const TGameRun game = PlayToYes(dir.Path / ("game" + std::to_string(i)), server.Url());
+    ASSERT_EQ(game.ExitCode, 0) << game.Output;
+  }
+  std::vector<std::string> sessions;
+  std::istringstream queued(CommandOutput("psql -Atc 'SELECT session FROM uploads ORDER BY id' '" + postgres.Uri + "'"));
+  for (std::string session; std::getline(queued, session);) sessions.push_back(session);
+  ASSERT_EQ(sessions.size(), 4u) << server.Log();
+
+  // The real game, started a little late so that a verifier can be caught in the middle of a
+  // job; it leaves a mark naming its verifier and session.
+  const fs::path marks = dir.Path / "marks", game = dir.Path / "slow-game";
+  fs::create_directories(marks);
+  std::ofstream(game) << "#!/bin/sh\nsed -n 's/^session \\([0-9a-f]*\\) .*/\\1/p' \"$2\" > " << marks
+                      << "/$PPID.$$\nsleep 1\nexec " << (kBuild / "quenrax") << " \"$@\"\n";
+  fs::permissions(game, fs::perms::owner_all);
+  const std::vector<std::string> args = {"--db", postgres.Uri, "--game", game.string(), "--game-dir", kBuild.string(),
+                                         "--lease", "3", "--no-time-check"};
+  TLaunch launch;
+  launch.ExpectStart = false;
+  launch.Command = "verify";
+  TServerProcess first(args, dir.Path / "first.log", kKey, launch);
+  TServerProcess second(args, dir.Path / "second.log", kKey, launch);
+
+  std::string killedSession;
+  ASSERT_TRUE(WaitFor([&] {
+    for (const auto& mark : fs::directory_iterator(marks))
+      if (mark.path().filename().string().rfind(std::to_string(first.ProcessId()) + ".", 0) == 0)
+        killedSession = ReadFile(mark.path());
+    return !killedSession.empty();
+  }, std::chrono::seconds(30)));
+  kill(first.ProcessId(), SIGKILL);
+  while (!killedSession.empty() && killedSession.back() == '\n') killedSession.pop_back();
+  ASSERT_EQ(Get(server.Url(), "/verify/verdict?session=" + killedSession).Body, "pending\n");
+
+  const auto verdict = [&](const std::string& session) {
+    return Get(server.Url(), "/verify/verdict?session=" + session).Body;
+  };
+  EXPECT_TRUE(WaitFor([&] {
+    for (const auto& session : sessions)
+      if (verdict(session) == "pending\n") return false;
+    return true;
+  }, std::chrono::seconds(90)));
+  const std::string logs = first.Log() + second.Log();
+  for (const auto& session : sessions) {
+    std::size_t verdicts = 0;
+    for (auto at = logs.find("session " + session); at != std::string::npos; at = logs.find("session " + session, at + 1))
+      ++verdicts;
+    EXPECT_EQ(verdicts, 1u) << session << "\n" << logs;
+    EXPECT_EQ(verdict(session), "verified\n");
+  }
+  EXPECT_EQ(first.Log().find("session " + killedSession), std::string::npos);
+  EXPECT_EQ(second.Stop(), 0);
+}

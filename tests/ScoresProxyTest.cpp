@@ -78,12 +78,23 @@ TEST(ScoresProxy, TheTablePageIsServedThroughTheShippedNginxConfiguration) {
   EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u) << page;
   EXPECT_NE(page.find("<td class=\"name\">Proxied</td>"), std::string::npos) << page;
   EXPECT_EQ(CommandOutput(base + "/health"), "ok\n");
-  // Only GET passes the proxy; the certificate is checked, so this was TLS.
+  // Only GET passes the proxy, but for the verified table's session and upload (a recording
+  // of at most 1 MiB); the certificate is checked, so this was TLS.
   EXPECT_EQ(CommandOutput(base + "/health -o /dev/null -w %{http_code} -X POST -d x"), "403");
+  const std::string session = CommandOutput(base + "/verify/session -X POST");
+  EXPECT_EQ(session.rfind("session ", 0), 0u) << session;
+  std::ofstream(dir.Path / "big.bin") << std::string((1 << 20) + 1, 'x');
+  EXPECT_EQ(CommandOutput(base + "/verify/upload?session=" + session.substr(8, 32) + "\\&token=" + std::string(32, 'a') +
+                          " -o /dev/null -w %{http_code} --data-binary @" + (dir.Path / "big.bin").string()),
+            "413");
+  EXPECT_EQ(CommandOutput(base + "/verify/upload?session=" + session.substr(8, 32) + "\\&token=" + std::string(32, 'a') +
+                          " -o /dev/null -w %{http_code} --data-binary x"),
+            "400");
 
   kill(proxy, SIGTERM);
   int status = 0;
   waitpid(proxy, &status, 0);
   ASSERT_EQ(server.Stop(), 0);
   EXPECT_NE(server.Log().find(" GET /cgi/version.pl show 200 "), std::string::npos) << server.Log();
+  EXPECT_NE(server.Log().find(" POST /verify/upload upload 400 "), std::string::npos) << server.Log();
 }

@@ -116,8 +116,8 @@ TEST(ScoresServer, GameSubmissionIsStoredAndShownAndSurvivesARestart) {
   EXPECT_EQ(Get(again.Url(), "/health").Body, "ok\n");
   EXPECT_EQ(Table(again.Url(), true).Body,
             "{\"entries\":[{\"rank\":1,\"name\":\"Pilot\",\"player\":\"\",\"score\":" + score + ",\"date\":\"" +
-                Today() + "\"}]}\n");
-  EXPECT_EQ(SqliteValue(db, "PRAGMA user_version"), 1);
+                Today() + "\",\"verified\":false,\"replay\":null}]}\n");
+  EXPECT_EQ(SqliteValue(db, "PRAGMA user_version"), 2);
 }
 
 TEST(ScoresServer, RefusalsStoreNothingAndSayWhy) {
@@ -392,6 +392,11 @@ TEST(ScoresServer, RequestsPastTheBoundsAreRefusedAtOnceAndOnlySummarisedInTheLo
       {"two Content-Lengths", "GET /health HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nContent-Length: 5\r\n\r\n",
        " 400 "},
       {"60 headers", "GET /health HTTP/1.1\r\nHost: x\r\n" + manyHeaders + "\r\n", " 431 "},
+      {"upload past its bound", "POST /verify/upload?session=a&token=b HTTP/1.1\r\nHost: x\r\nContent-Length: 1048577\r\n\r\n",
+       " 413 "},
+      {"chunked upload", "POST /verify/upload HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n", " 411 "},
+      {"upload of a bad length", "POST /verify/upload HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n", " 400 "},
+      {"session with a body", "POST /verify/session HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\n", " 413 "},
   };
   for (const TCase& c : cases) {
     TRawClient client(server.Port);

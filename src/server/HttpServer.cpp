@@ -68,6 +68,8 @@ struct THttpServer::TConnection {
   TClock::time_point Start = TClock::now();
   std::string Target;  // the raw request target, once the request line is in
   bool Cut = false;    // shut down for taking too long; already counted
+  THttpRequest Pending;          // a request whose body is being read
+  std::size_t BodyReserved = 0;  // its declared length, counted in BodyBytesInFlight
 };
 
 std::string AddressText(const sockaddr* address) {
@@ -129,7 +131,9 @@ std::string THttpRequest::Header(const std::string& name) const {
 }
 
 std::pair<int, const char*> THttpServer::CheckHead(const THttpRequest& request, const THttpLimits& limits) {
-  if (request.Method != "GET" && request.Method != "HEAD") return {405, "method not allowed"};
+  const auto post = limits.PostPaths.find(request.Path);
+  const bool takesBody = request.Method == "POST" && post != limits.PostPaths.end();
+  if (request.Method != "GET" && request.Method != "HEAD" && !takesBody) return {405, "method not allowed"};
   if (request.Target.size() > limits.MaxTargetBytes) return {414, "request too large"};
   if (request.Headers.size() > limits.MaxHeaders || HeadBytes(request) > limits.MaxHeaderBytes)
     return {431, "request header too large"};
@@ -137,10 +141,18 @@ std::pair<int, const char*> THttpServer::CheckHead(const THttpRequest& request, 
   for (const auto& [name, value] : request.Headers) {
     if (strcasecmp(name.c_str(), "Content-Length") != 0) continue;
     if (++lengths > 1) return {400, "more than one Content-Length"};
-    if (value != "0") return {413, "request body not accepted"};
+    if (takesBody) {
+      if (value.empty() || value.size() > 12 || value.find_first_not_of("0123456789") != std::string::npos)
+        return {400, "bad Content-Length"};
+      if (std::stoull(value) > post->second) return {413, "request body too large"};
+    } else if (value != "0") {
+      return {413, "request body not accepted"};
+    }
   }
-  // Nothing here takes a body, so none is read: a chunked one is refused before its first byte.
-  if (request.HasHeader("Transfer-Encoding")) return {413, "request body not accepted"};
+  // A body is read only with its length declared up front (none declared is none sent), so its
+  // bound holds before a byte of it is read; a chunked one is refused before its first byte.
+  if (request.HasHeader("Transfer-Encoding"))
+    return takesBody ? std::pair<int, const char*>{411, "length required"} : std::pair<int, const char*>{413, "request body not accepted"};
   return {0, nullptr};
 }
 
@@ -177,16 +189,32 @@ struct THttpCallbacks {
     return MHD_YES;
   }
 
-  // Called once the head is in; the reply is queued on this first call, so no body is read.
+  // Called once the head is in, then for each piece of a body, then once more at its end. A
+  // request without a body is answered on the first call, so none is read.
   static MHD_Result Request(void* self, MHD_Connection* connection, const char*, const char* method, const char*,
-                            const char*, std::size_t*, void**) {
+                            const char* upload, std::size_t* uploadSize, void** requestState) {
     auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
     auto* open = info ? static_cast<THttpServer::TConnection*>(info->socket_context) : nullptr;
     if (!open) return MHD_NO;
-    THttpRequest request = THttpRequest::ForTarget(open->Target, method);
-    MHD_get_connection_values(connection, MHD_HEADER_KIND, Header, &request.Headers);
-    const THttpResponse response = static_cast<THttpServer*>(self)->Serve(open, request);
+    auto* server = static_cast<THttpServer*>(self);
+    THttpResponse response;
+    if (*requestState == nullptr) {
+      *requestState = open;
+      THttpRequest request = THttpRequest::ForTarget(open->Target, method);
+      MHD_get_connection_values(connection, MHD_HEADER_KIND, Header, &request.Headers);
+      if (!server->Begin(open, request, response)) return MHD_YES;
+    } else if (*uploadSize > 0) {
+      // The library never passes more than the declared length.
+      open->Pending.Body.append(upload, *uploadSize);
+      *uploadSize = 0;
+      return MHD_YES;
+    } else {
+      response = server->Finish(open);
+    }
+    return Queue(connection, response);
+  }
 
+  static MHD_Result Queue(MHD_Connection* connection, const THttpResponse& response) {
     MHD_Response* reply = MHD_create_response_from_buffer(response.Body.size(), const_cast<char*>(response.Body.data()),
                                                           MHD_RESPMEM_MUST_COPY);
     if (!reply) return MHD_NO;
@@ -279,7 +307,7 @@ bool THttpServer::Admit(const std::string& address) {
 
 void THttpServer::Opened(TConnection* connection) {
   std::lock_guard lock(Mutex);
-  Open[connection] = false;
+  Open[connection] = TStage::Head;
   ++OpenByAddress[connection->Address];
 }
 
@@ -289,9 +317,11 @@ void THttpServer::Closed(TConnection* connection) {
     std::lock_guard lock(Mutex);
     const auto at = Open.find(connection);
     if (at != Open.end()) {
-      served = at->second;
+      served = at->second != TStage::Head;
       Open.erase(at);
     }
+    BodyBytesInFlight -= connection->BodyReserved;
+    connection->BodyReserved = 0;
     if (--OpenByAddress[connection->Address] <= 0) OpenByAddress.erase(connection->Address);
   }
   Changed.notify_all();
@@ -299,12 +329,50 @@ void THttpServer::Closed(TConnection* connection) {
   if (!served && !connection->Cut) OnRefused(connection->Address, "no complete request");
 }
 
+bool THttpServer::Begin(TConnection* connection, THttpRequest& request, THttpResponse& response) {
+  request.Peer = connection->Address;
+  const auto [status, reason] = CheckHead(request, Limits);
+  const std::string length = request.Header("Content-Length");
+  const std::size_t declared = status == 0 && !length.empty() ? std::size_t(std::stoull(length)) : 0;
+  if (status != 0 || declared == 0) {
+    response = Serve(connection, request);
+    return true;
+  }
+  bool busy = false;
+  {
+    std::lock_guard lock(Mutex);
+    busy = BodyBytesInFlight + declared > Limits.MaxBodyBytesInFlight;
+    if (!busy) {
+      BodyBytesInFlight += declared;
+      connection->BodyReserved = declared;
+      Open[connection] = TStage::Body;
+    }
+  }
+  if (busy) {
+    OnRefused(connection->Address, "too many bodies at once");
+    response = Refusal(503, "busy, try again");
+    response.Headers.emplace_back("Retry-After", "5");
+    return true;
+  }
+  connection->Pending = std::move(request);
+  connection->Pending.Body.reserve(declared);
+  return false;
+}
+
+THttpResponse THttpServer::Finish(TConnection* connection) {
+  THttpRequest request = std::move(connection->Pending);
+  THttpResponse response = Serve(connection, request);
+  std::lock_guard lock(Mutex);
+  BodyBytesInFlight -= connection->BodyReserved;
+  connection->BodyReserved = 0;
+  return response;
+}
+
 THttpResponse THttpServer::Serve(TConnection* connection, THttpRequest& request) {
   {
     std::lock_guard lock(Mutex);
-    Open[connection] = true;
+    Open[connection] = TStage::Served;
   }
-  request.Peer = connection->Address;
   const auto [status, reason] = CheckHead(request, Limits);
   if (status == 0) {
     try {
@@ -315,19 +383,21 @@ THttpResponse THttpServer::Serve(TConnection* connection, THttpRequest& request)
   }
   OnRefused(connection->Address, reason);
   THttpResponse refusal = Refusal(status, reason);
-  if (status == 405) refusal.Headers.emplace_back("Allow", "GET, HEAD");
+  if (status == 405) refusal.Headers.emplace_back("Allow", Limits.PostPaths.count(request.Path) ? "GET, HEAD, POST" : "GET, HEAD");
   return refusal;
 }
 
 // Cuts connections whose request is not in by its deadline, however steadily it trickles.
 void THttpServer::Sweep() {
-  const auto deadline = std::chrono::seconds(Limits.RequestSeconds);
+  const auto headDeadline = std::chrono::seconds(Limits.RequestSeconds);
+  const auto bodyDeadline = headDeadline + std::chrono::seconds(Limits.BodySeconds);
   std::unique_lock lock(Mutex);
   while (!Stopping) {
     std::vector<std::string> late;
     const auto now = TClock::now();
-    for (auto& [connection, served] : Open) {
-      if (served || connection->Cut || now - connection->Start < deadline) continue;
+    for (auto& [connection, stage] : Open) {
+      if (stage == TStage::Served || connection->Cut) continue;
+      if (now - connection->Start < (stage == TStage::Body ? bodyDeadline : headDeadline)) continue;
       // The library sees the end of the stream and closes the connection itself.
       shutdown(connection->Fd, SHUT_RDWR);
       connection->Cut = true;

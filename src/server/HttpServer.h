@@ -1,8 +1,9 @@
 // The HTTP layer of quenrax-scores: a few event-driven threads read every connection, and a
 // request reaches its handler only once its head is complete. Everything a client controls is
 // bounded here: connections in all and per address, the time to send a request, the header
-// count and bytes, and bodies (none is read). A request refused by a bound never reaches the
-// handler; it is reported through OnRefused instead.
+// count and bytes, and bodies (read only for the few POST routes that take one, each up to its
+// own size, within a bound on all bodies being read at once). A request refused by a bound
+// never reaches the handler; it is reported through OnRefused instead.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -31,6 +32,7 @@ struct THttpRequest {
   std::string Peer;    // the connection's address
   TNameValues Headers;
   TNameValues Params;  // the query, unescaped, in order, repeats kept
+  std::string Body;    // only for a route that takes one
 
   // Builds Path and Params from Target.
   static THttpRequest ForTarget(const std::string& target, std::string method = "GET");
@@ -59,6 +61,10 @@ struct THttpLimits {
   std::size_t MaxHeaderBytes = 8192;   // the whole head, request line included
   std::size_t MaxHeaders = 40;
   int Threads = 4;                     // reading connections and running handlers
+  // The paths that take POST, each with the largest body it reads; every other path is GET/HEAD.
+  std::map<std::string, std::size_t> PostPaths;
+  std::size_t MaxBodyBytesInFlight = 64u << 20;  // declared lengths of the bodies being read at once
+  int BodySeconds = 20;                // for a body, on top of RequestSeconds
 };
 
 class THttpServer {
@@ -90,7 +96,10 @@ class THttpServer {
   bool Admit(const std::string& address);
   void Opened(TConnection* connection);
   void Closed(TConnection* connection);
+  // The reply at once, or none while a body is still to be read into `connection`.
+  bool Begin(TConnection* connection, THttpRequest& request, THttpResponse& response);
   THttpResponse Serve(TConnection* connection, THttpRequest& request);
+  THttpResponse Finish(TConnection* connection);
   void Sweep();
 
   const THttpLimits Limits;
@@ -101,7 +110,9 @@ class THttpServer {
 
   std::mutex Mutex;
   std::condition_variable Changed;
-  std::map<TConnection*, bool> Open;           // connection -> its request has reached the handler
+  enum class TStage { Head, Body, Served };
+  std::map<TConnection*, TStage> Open;
+  std::size_t BodyBytesInFlight = 0;
   std::map<std::string, int> OpenByAddress;
   bool Stopping = false;
   std::thread Sweeper;

@@ -21,6 +21,8 @@ NAME
 SYNOPSIS
        quenrax-scores [--listen HOST:PORT] [--db PATH | --db postgresql://URI]
                       [--key-file FILE] [OPTION]...
+       quenrax-scores verify --db postgresql://URI [OPTION]...
+       quenrax-scores admin [--db PATH|URI] COMMAND
 
 DESCRIPTION
        Keeps the online score table that the game's "Yes" on the game-over screen
@@ -50,14 +52,71 @@ DESCRIPTION
               503 "unavailable: PART" naming the part that failed (database,
               database write), within a few seconds even when the database hangs.
 
+VERIFIED SCORES
+       A game that finds these requests records its game, plays on a seed the
+       server chose after stamping the start, and uploads the recording after
+       its score request. The server replays it headless with the game's own
+       "quenrax --verify" and marks the entry verified when the replay reaches
+       the score. The old requests above are unchanged.
+
+       POST /verify/session
+              Replies "session ID SEED": 32 hex digits and a seed below 2^32.
+              429 past --sessions-per-hour from one address.
+
+       POST /verify/upload?session=ID&token=TOKEN
+              The body is the zlib-compressed recording (at most 1 MiB, 16 MiB
+              inflated, 2 hours of game). Replies 202 "queued". Refused with 400
+              (malformed), 404 (unknown session), 409 (session used, or the token
+              stored no entry or one that has a recording), 411 (chunked), 413
+              (too large), 429 (queue or address limit), 403 (banned), 503; a
+              refusal stores nothing.
+
+       GET /verify/verdict?session=ID
+              "pending", "verified", "pilot" or "refused REASON"; REASON is one
+              of wrong seed, wrong content, differs at frame F, entry mismatch,
+              too fast, too slow, invalid recording, or a limit the run hit.
+
+       GET /verify/replay/ID
+              A verified entry's recording, for "quenrax --replay FILE".
+
+       The verifier runs the game in a child process with CPU seconds of 5 plus
+       a twentieth of the game's time, twice that in wall time, --verify-memory
+       of address space, no core file, and in a network namespace of its own
+       where the system permits one (the log says which at start). The time
+       from the session's stamp to the upload must be at least the game's
+       length (120 frames a second) less 2 s, and at most 1.05 times it plus
+       30 s. Keys agreeing with the built-in pilot's on 90 % of play frames or
+       more give the verdict "pilot", kept off the verified table.
+
+       With SQLite the server runs its own verifiers (--verifiers, default 1).
+       With PostgreSQL any number of "quenrax-scores verify" processes, on any
+       machines with the game installed, share one queue; a job whose verifier
+       died returns to the queue after --lease seconds.
+
+       The table's JSON rows carry "verified" (true or false) and "replay" (a
+       path on this server, or null); the page marks verified entries with a
+       link to their recording. &view=unverified shows the entries no replay
+       verified, &view=verified only the others.
+
+ADMIN COMMANDS
+       quenrax-scores admin [--db PATH|URI] list [verified|unverified]
+              The best 100 entries: id, score, name, player, address, verified.
+       quenrax-scores admin [--db PATH|URI] remove ID
+              Removes an entry and its recording.
+       quenrax-scores admin [--db PATH|URI] ban name NAME | ban address ADDRESS
+              Refuses that name's scores, or that address's scores, sessions and
+              uploads, from then on. "unban" lifts a ban, "bans" lists them.
+
        Every request served gives one log line on standard error: time, client
        address, method, path, request kind, status, duration and outcome. The key
        and the coded payload are never logged. Requests refused by a limit (rate,
        size, method, time, connections) are counted instead, and each address's
        counts are written as one summary line per --log-interval.
 
-       Only GET and HEAD are served; other methods get 405 at once, and a request
-       carrying a body gets 413 before any of it is read.
+       Only GET and HEAD are served, and POST on the two /verify routes above;
+       other methods get 405 at once. A body is read only there, only with its
+       Content-Length given or none sent (chunked: 411) and within its bound (413 before
+       any of it is read); everywhere else a body gets 413 before it is read.
 
 OPTIONS
        --listen HOST:PORT
@@ -115,6 +174,41 @@ OPTIONS
               queries and score requests get 503, /health checks reading only.
               Without it the server refuses to start on a file it cannot write.
 
+       --require-verified
+              The table lists only entries a replay verified; the others are kept
+              and shown with &view=unverified.
+
+       --no-time-check
+              Verify without comparing the upload's time with the game's length,
+              for tests and LAN tables that accept games played faster or slower.
+
+       --game PATH
+              The game binary the verifier runs (default: quenrax beside this
+              program).
+
+       --game-dir DIR
+              The game folder it runs with (default: the game's own).
+
+       --verifiers N
+              Verifier threads (default 1 with SQLite, 0 with PostgreSQL in the
+              server, 1 in "verify"); 0 leaves uploads queued.
+
+       --lease SECONDS
+              How long a job stays with a verifier that stops renewing it
+              (default 30).
+
+       --verify-memory MB
+              Address space of one verification (default 2048).
+
+       --sessions-per-hour N
+              Sessions one client address may ask for in an hour (default 60).
+
+       --queue-limit N
+              Uploads waiting or being verified, in all (default 1000).
+
+       --queue-per-address N
+              Of those, from one client address (default 4).
+
        --help Show this page.
 
        --version
@@ -123,6 +217,10 @@ OPTIONS
 ENVIRONMENT
        QUENRAX_SCORES_KEY
               The key, when --key-file is not given.
+
+       QUENRAX_SCORES_CLOCK_FILE
+              For tests only: a file whose first line, a number of seconds, is
+              added to the clock that stamps sessions and uploads.
 
 SIGNALS
        SIGTERM, SIGINT
@@ -184,6 +282,14 @@ bool SetOption(const std::string& name, const std::string& value, TServerOptions
     return true;
   }
   if (name == "--log-interval" && ToInt(value, 1, 86400, n)) { options.LogIntervalSeconds = int(n); return true; }
+  if (name == "--sessions-per-hour" && ToInt(value, 1, 1000000, n)) { options.SessionsPerHour = int(n); return true; }
+  if (name == "--queue-limit" && ToInt(value, 1, 1000000, n)) { options.QueueLimit = int(n); return true; }
+  if (name == "--queue-per-address" && ToInt(value, 1, 1000000, n)) { options.QueuePerAddress = int(n); return true; }
+  if (name == "--verifiers" && ToInt(value, 0, 64, n)) { options.Verifiers = int(n); return true; }
+  if (name == "--lease" && ToInt(value, 2, 3600, n)) { options.LeaseSeconds = int(n); return true; }
+  if (name == "--verify-memory" && ToInt(value, 64, 1 << 20, n)) { options.VerifyMemoryMb = int(n); return true; }
+  if (name == "--game") { options.Game = value; return !value.empty(); }
+  if (name == "--game-dir") { options.GameDir = value; return !value.empty(); }
   return false;
 }
 
@@ -196,6 +302,8 @@ TParseResult ParseOptions(int argc, char** argv, TServerOptions& options) {
     if (arg == "--version") { std::printf("quenrax-scores %s\n", QUENRAX_VERSION); return TParseResult::ExitOk; }
     if (arg == "--trust-proxy") { options.TrustProxy = true; continue; }
     if (arg == "--read-only") { options.ReadOnly = true; continue; }
+    if (arg == "--require-verified") { options.RequireVerified = true; continue; }
+    if (arg == "--no-time-check") { options.TimeCheck = false; continue; }
     std::string value;
     const auto equals = arg.find('=');
     if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
@@ -214,6 +322,11 @@ TParseResult ParseOptions(int argc, char** argv, TServerOptions& options) {
     }
   }
   return TParseResult::Run;
+}
+
+int VerifierCount(const TServerOptions& options) {
+  if (options.Verifiers >= 0) return options.Verifiers;
+  return IsPostgresUri(options.Database) ? 0 : 1;
 }
 
 int ThreadCount(const TServerOptions& options) {

@@ -5,6 +5,7 @@
 
 #include "server/TablePage.h"
 #include "server/Token.h"
+#include "server/Upload.h"
 
 namespace quenrax::scores {
 
@@ -50,6 +51,7 @@ const char* StoreReason(TStoreResult result) {
     case TStoreResult::UnknownToken: return "unknown token";
     case TStoreResult::ExpiredToken: return "token expired";
     case TStoreResult::UsedToken: return "token already used";
+    case TStoreResult::Banned: return "banned";
     case TStoreResult::Stored: break;
   }
   return "stored";
@@ -57,9 +59,11 @@ const char* StoreReason(TStoreResult result) {
 
 }  // namespace
 
-TScoreService::TScoreService(const TServerOptions& options, TScoreStore& store, std::FILE* log)
+TScoreService::TScoreService(const TServerOptions& options, TScoreStore& store, std::FILE* log,
+                             std::function<void()> queued)
     : Options(options),
       Store(store),
+      Verify(options, store, std::move(queued)),
       Limiter(options.RateLimit),
       Refusals(std::chrono::seconds(options.LogIntervalSeconds), [this](const std::string& line) { Write(line); }),
       LogFile(log) {}
@@ -71,6 +75,7 @@ THttpLimits TScoreService::Limits() const {
   limits.RequestSeconds = Options.ReadTimeoutSeconds;
   limits.MaxTargetBytes = Options.MaxRequestBytes;
   limits.Threads = ThreadCount(Options);
+  limits.PostPaths = {{kSessionPath, 0}, {kUploadPath, kMaxUploadBytes}};
   return limits;
 }
 
@@ -85,7 +90,7 @@ THttpResponse TScoreService::Handle(const THttpRequest& request) {
     response.Headers.emplace_back("Retry-After", "60");
   } else {
     try {
-      response = Route(request);
+      response = TVerifyRoutes::Handles(request.Path) ? Verify.Handle(request, client) : Route(request);
     } catch (const std::exception& e) {
       response = Refuse(500, "internal error");
       response.Kind = "error";
@@ -159,7 +164,7 @@ THttpResponse TScoreService::ScoreRequest(const THttpRequest& request) {
   TRefusal refusal;
   if (!ParseSubmission(request.Param("inf"), Options.Key, submission, refusal))
     return Refuse(refusal.Status, refusal.Reason);
-  const TStoreResult result = Store.StoreEntry(submission.Token, submission.Entry);
+  const TStoreResult result = Store.StoreEntry(submission.Token, submission.Entry, ClientAddress(request));
   if (result != TStoreResult::Stored) return Refuse(403, StoreReason(result));
   return Reply(200, "OK|stored|\n", "stored score " + std::to_string(submission.Entry.Score));
 }
@@ -168,19 +173,25 @@ THttpResponse TScoreService::Table(const THttpRequest& request) {
   if (request.HasParam("type") && request.Param("type") != "0") return Refuse(404, "unknown table type");
   const std::string format = request.Param("format");
   if (!format.empty() && format != "json" && format != "html") return Refuse(400, "unknown format");
-  const std::vector<TTableRow> rows = Store.BestEntries(kTableRows);
+  const std::string viewName = request.Param("view");
+  if (!viewName.empty() && viewName != "verified" && viewName != "unverified") return Refuse(400, "unknown view");
+  // Unverified entries are kept; a table that requires verification shows them only on asking.
+  const TTableView view = viewName == "unverified" ? TTableView::Unverified
+                          : viewName == "verified" || Options.RequireVerified ? TTableView::Verified
+                                                                               : TTableView::All;
+  const std::vector<TTableRow> rows = Store.BestEntries(kTableRows, view);
   THttpResponse response;
   response.Headers = {{"Cache-Control", "no-cache"}, {"X-Content-Type-Options", "nosniff"}};
   if (format == "json") {
     response.ContentType = "application/json";
-    response.Body = TableJson(rows);
+    response.Body = TableJson(rows, view);
   } else {
     // Nothing on the page may run or load: what escaping keeps out, this forbids again.
     response.Headers.emplace_back("Content-Security-Policy",
                                   "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'");
     response.Headers.emplace_back("Referrer-Policy", "no-referrer");
     response.ContentType = "text/html; charset=utf-8";
-    response.Body = TableHtml(rows);
+    response.Body = TableHtml(rows, view);
   }
   response.Outcome = std::to_string(rows.size()) + " rows";
   return response;

@@ -10,6 +10,7 @@
 #include "server/RateLimiter.h"
 #include "server/RefusalLog.h"
 #include "server/ScoreStore.h"
+#include "server/VerifyRoutes.h"
 
 namespace quenrax::scores {
 
@@ -17,7 +18,9 @@ inline constexpr const char* kProtocolVersion = "1";
 
 class TScoreService {
  public:
-  TScoreService(const TServerOptions& options, TScoreStore& store, std::FILE* log);
+  // `queued` is called after each upload the verification queue took.
+  TScoreService(const TServerOptions& options, TScoreStore& store, std::FILE* log,
+                std::function<void()> queued = nullptr);
 
   // The reply to one complete request; logs it, or counts it when it is refused by a limit.
   THttpResponse Handle(const THttpRequest& request);
@@ -42,6 +45,7 @@ class TScoreService {
 
   const TServerOptions& Options;
   TScoreStore& Store;
+  TVerifyRoutes Verify;
   TRateLimiter Limiter;
   TRefusalLog Refusals;
   std::FILE* LogFile;

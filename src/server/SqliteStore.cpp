@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "server/Schema.h"
+#include "server/Token.h"
 
 namespace quenrax::scores {
 
@@ -13,6 +14,8 @@ namespace {
 constexpr int kBusyTimeoutMs = 2000;
 constexpr std::int64_t kKeepUsedTokensSeconds = 3600;
 constexpr int kGrantsBetweenPurges = 1000;
+// An unused session outlives the longest game that may still be uploaded for it.
+constexpr std::int64_t kKeepSessionsMs = 3 * 3'600'000;
 
 // A prepared statement kept for the life of the connection; Reset() readies it for reuse.
 class TStatement {
@@ -33,6 +36,10 @@ class TStatement {
     sqlite3_bind_text(Stmt, index, value.data(), int(value.size()), SQLITE_TRANSIENT);
     return *this;
   }
+  TStatement& BindBlob(int index, const std::string& value) {
+    sqlite3_bind_blob(Stmt, index, value.data(), int(value.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
   // True while a row is ready; throws on an error (a lock held past the busy timeout too).
   bool Step() {
     const int rc = sqlite3_step(Stmt);
@@ -45,6 +52,11 @@ class TStatement {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, column));
     return text ? std::string(text, std::size_t(sqlite3_column_bytes(Stmt, column))) : std::string();
   }
+  std::string Blob(int column) const {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(Stmt, column));
+    return bytes ? std::string(bytes, std::size_t(sqlite3_column_bytes(Stmt, column))) : std::string();
+  }
+  bool IsNull(int column) const { return sqlite3_column_type(Stmt, column) == SQLITE_NULL; }
   void Reset() {
     sqlite3_reset(Stmt);
     sqlite3_clear_bindings(Stmt);
@@ -110,11 +122,15 @@ class TSqliteStore final : public TScoreStore {
     Statements->Grant.Bind(1, token).Bind(2, now + kTokenLifetimeSeconds).Step();
   }
 
-  TStoreResult StoreEntry(const std::string& token, const TScoreEntry& entry) override {
+  TStoreResult StoreEntry(const std::string& token, const TScoreEntry& entry, const std::string& address) override {
     std::lock_guard lock(Mutex);
     const std::int64_t now = Now();
     Exec("BEGIN IMMEDIATE");
     try {
+      if (IsBanned("name", entry.Name) || IsBanned("address", address)) {
+        Exec("ROLLBACK");
+        return TStoreResult::Banned;
+      }
       bool claimed = false;
       {
         TResetOnExit reset{Statements->Claim};
@@ -128,7 +144,8 @@ class TSqliteStore final : public TScoreStore {
       }
       {
         TResetOnExit reset{Statements->Insert};
-        Statements->Insert.Bind(1, entry.Name).Bind(2, entry.Player).Bind(3, entry.Score).Bind(4, now).Step();
+        Statements->Insert.Bind(1, entry.Name).Bind(2, entry.Player).Bind(3, entry.Score).Bind(4, now).Bind(5, token)
+            .Bind(6, address).Step();
       }
       Exec("COMMIT");
       return TStoreResult::Stored;
@@ -138,16 +155,171 @@ class TSqliteStore final : public TScoreStore {
     }
   }
 
-  std::vector<TTableRow> BestEntries(int count) override {
+  std::vector<TTableRow> BestEntries(int count, TTableView view) override {
     std::lock_guard lock(Mutex);
     std::vector<TTableRow> rows;
     TResetOnExit reset{Statements->Best};
-    Statements->Best.Bind(1, count);
+    Statements->Best.Bind(1, count).Bind(2, std::int64_t(view));
     while (Statements->Best.Step()) {
       TStatement& s = Statements->Best;
-      rows.push_back({int(rows.size()) + 1, s.Text(0), s.Text(1), std::int32_t(s.Int(2)), s.Int(3)});
+      TTableRow row;
+      row.Rank = int(rows.size()) + 1;
+      row.Name = s.Text(0);
+      row.Player = s.Text(1);
+      row.Score = std::int32_t(s.Int(2));
+      row.CreatedAt = s.Int(3);
+      row.Verified = s.Int(4) != 0;
+      if (row.Verified) row.Replay = s.Text(5);
+      row.Id = s.Int(6);
+      row.Address = s.Text(7);
+      rows.push_back(std::move(row));
     }
     return rows;
+  }
+
+  TSessionResult CreateSession(const std::string& id, std::uint32_t seed, const std::string& address,
+                               std::int64_t stampMs, int perHour) override {
+    std::lock_guard lock(Mutex);
+    return InTransaction([&] {
+      if (IsBanned("address", address)) return TSessionResult::Banned;
+      if (++SessionsSincePurge >= kGrantsBetweenPurges) {
+        SessionsSincePurge = 0;
+        TStatement(Db, "DELETE FROM sessions WHERE used = 0 AND stamp_ms < ?1")
+            .Bind(1, stampMs - kKeepSessionsMs).Step();
+      }
+      {
+        TResetOnExit reset{Statements->RecentSessions};
+        Statements->RecentSessions.Bind(1, address).Bind(2, stampMs - 3'600'000).Step();
+        if (Statements->RecentSessions.Int(0) >= perHour) return TSessionResult::AddressLimit;
+      }
+      TResetOnExit reset{Statements->InsertSession};
+      Statements->InsertSession.Bind(1, id).Bind(2, std::int64_t(seed)).Bind(3, address).Bind(4, stampMs).Step();
+      return TSessionResult::Created;
+    });
+  }
+
+  TUploadResult StoreUpload(const TUpload& upload, const TQueueLimits& limits) override {
+    std::lock_guard lock(Mutex);
+    return InTransaction([&] {
+      if (IsBanned("address", upload.Address)) return TUploadResult::Banned;
+      {
+        TStatement session(Db, "SELECT used FROM sessions WHERE id = ?1");
+        if (!session.Bind(1, upload.Session).Step()) return TUploadResult::UnknownSession;
+        if (session.Int(0) != 0) return TUploadResult::SessionUsed;
+      }
+      std::int64_t entry = 0;
+      {
+        TStatement found(Db,
+            "SELECT e.id, e.name, u.id FROM entries e LEFT JOIN uploads u ON u.entry = e.id WHERE e.token = ?1");
+        if (!found.Bind(1, upload.Token).Step() || !found.IsNull(2)) return TUploadResult::NoEntry;
+        if (IsBanned("name", found.Text(1))) return TUploadResult::Banned;
+        entry = found.Int(0);
+      }
+      {
+        TStatement pending(Db, "SELECT count(*), coalesce(sum(address = ?1), 0) FROM uploads WHERE state <> 'done'");
+        pending.Bind(1, upload.Address).Step();
+        if (pending.Int(0) >= limits.Queue) return TUploadResult::QueueFull;
+        if (pending.Int(1) >= limits.PerAddress) return TUploadResult::AddressLimit;
+      }
+      TStatement(Db, "UPDATE sessions SET used = 1 WHERE id = ?1").Bind(1, upload.Session).Step();
+      TStatement(Db,
+          "INSERT INTO uploads (session, entry, address, uploaded_ms, frames, recording)"
+          " VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+          .Bind(1, upload.Session).Bind(2, entry).Bind(3, upload.Address).Bind(4, upload.UploadedMs)
+          .Bind(5, upload.Frames).BindBlob(6, upload.Compressed).Step();
+      return TUploadResult::Queued;
+    });
+  }
+
+  std::optional<TVerdict> VerdictOf(const std::string& session) override {
+    std::lock_guard lock(Mutex);
+    TStatement found(Db, "SELECT verdict, reason, stage FROM uploads WHERE session = ?1");
+    if (!found.Bind(1, session).Step()) return std::nullopt;
+    return TVerdict{found.Text(0), found.Text(1), int(found.Int(2))};
+  }
+
+  std::optional<std::string> VerifiedRecording(const std::string& session) override {
+    std::lock_guard lock(Mutex);
+    TStatement found(Db, "SELECT recording FROM uploads WHERE session = ?1 AND verdict = 'verified'");
+    if (!found.Bind(1, session).Step()) return std::nullopt;
+    return found.Blob(0);
+  }
+
+  std::optional<TJob> ClaimJob(int leaseSeconds) override {
+    std::lock_guard lock(Mutex);
+    return InTransaction([&]() -> std::optional<TJob> {
+      const std::int64_t nowMs = Now() * 1000;
+      TJob job;
+      job.Lease = NewLease();
+      {
+        TStatement claim(Db,
+            "UPDATE uploads SET state = 'running', lease = ?1, lease_until_ms = ?2, attempts = attempts + 1"
+            " WHERE id = (SELECT id FROM uploads WHERE state <> 'done'"
+            "             AND (state = 'queued' OR lease_until_ms < ?3) ORDER BY id LIMIT 1)"
+            " RETURNING id");
+        if (!claim.Bind(1, job.Lease).Bind(2, nowMs + leaseSeconds * 1000LL).Bind(3, nowMs).Step())
+          return std::nullopt;
+        job.Id = claim.Int(0);
+      }
+      TStatement details(Db,
+          "SELECT u.session, s.seed, s.stamp_ms, u.uploaded_ms, u.frames, e.name, e.player, e.score, u.recording"
+          " FROM uploads u JOIN sessions s ON s.id = u.session JOIN entries e ON e.id = u.entry WHERE u.id = ?1");
+      details.Bind(1, job.Id).Step();
+      job.Session = details.Text(0);
+      job.Seed = std::uint32_t(details.Int(1));
+      job.StampMs = details.Int(2);
+      job.UploadedMs = details.Int(3);
+      job.Frames = details.Int(4);
+      job.Entry = {details.Text(5), details.Text(6), std::int32_t(details.Int(7))};
+      job.Compressed = details.Blob(8);
+      return job;
+    });
+  }
+
+  bool RenewLease(const TJob& job, int leaseSeconds) override {
+    std::lock_guard lock(Mutex);
+    TStatement(Db, "UPDATE uploads SET lease_until_ms = ?1 WHERE id = ?2 AND lease = ?3 AND state = 'running'")
+        .Bind(1, (Now() + leaseSeconds) * 1000LL).Bind(2, job.Id).Bind(3, job.Lease).Step();
+    return sqlite3_changes(Db) == 1;
+  }
+
+  bool FinishJob(const TJob& job, const TVerdict& verdict) override {
+    std::lock_guard lock(Mutex);
+    TStatement(Db,
+        "UPDATE uploads SET state = 'done', verdict = ?1, reason = ?2, stage = ?3, lease = NULL"
+        " WHERE id = ?4 AND lease = ?5 AND state = 'running'")
+        .Bind(1, verdict.Verdict).Bind(2, verdict.Reason).Bind(3, verdict.Stage).Bind(4, job.Id).Bind(5, job.Lease)
+        .Step();
+    return sqlite3_changes(Db) == 1;
+  }
+
+  bool RemoveEntry(std::int64_t id) override {
+    std::lock_guard lock(Mutex);
+    return InTransaction([&] {
+      TStatement(Db, "DELETE FROM uploads WHERE entry = ?1").Bind(1, id).Step();
+      TStatement(Db, "DELETE FROM entries WHERE id = ?1").Bind(1, id).Step();
+      return sqlite3_changes(Db) == 1;
+    });
+  }
+
+  void Ban(const TBan& ban) override {
+    std::lock_guard lock(Mutex);
+    TStatement(Db, "INSERT OR IGNORE INTO bans (kind, value, created_at) VALUES (?1, ?2, ?3)")
+        .Bind(1, ban.Kind).Bind(2, ban.Value).Bind(3, Now()).Step();
+  }
+
+  bool Unban(const TBan& ban) override {
+    std::lock_guard lock(Mutex);
+    TStatement(Db, "DELETE FROM bans WHERE kind = ?1 AND value = ?2").Bind(1, ban.Kind).Bind(2, ban.Value).Step();
+    return sqlite3_changes(Db) == 1;
+  }
+
+  std::vector<TBan> Bans() override {
+    std::lock_guard lock(Mutex);
+    std::vector<TBan> bans;
+    TStatement all(Db, "SELECT kind, value FROM bans ORDER BY kind, value");
+    while (all.Step()) bans.push_back({all.Text(0), all.Text(1)});
+    return bans;
   }
 
   TStoreHealth Check(bool write) override {
@@ -162,9 +334,18 @@ class TSqliteStore final : public TScoreStore {
           Purge(db, "DELETE FROM tokens WHERE expires_at < ?1"),
           Claim(db, "UPDATE tokens SET used = 1 WHERE token = ?1 AND used = 0 AND expires_at > ?2"),
           Lookup(db, "SELECT used, expires_at FROM tokens WHERE token = ?1"),
-          Insert(db, "INSERT INTO entries (name, player, score, created_at) VALUES (?1, ?2, ?3, ?4)"),
-          Best(db, "SELECT name, player, score, created_at FROM entries ORDER BY score DESC, id LIMIT ?1") {}
-    TStatement Grant, Purge, Claim, Lookup, Insert, Best;
+          Insert(db, "INSERT INTO entries (name, player, score, created_at, token, address)"
+                     " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+          Best(db,
+               "SELECT e.name, e.player, e.score, e.created_at, coalesce(u.verdict = 'verified', 0), u.session,"
+               " e.id, coalesce(e.address, '') FROM entries e LEFT JOIN uploads u ON u.entry = e.id"
+               " WHERE ?2 = 0 OR (?2 = 1 AND u.verdict = 'verified')"
+               "   OR (?2 = 2 AND coalesce(u.verdict, '') <> 'verified')"
+               " ORDER BY e.score DESC, e.id LIMIT ?1"),
+          RecentSessions(db, "SELECT count(*) FROM sessions WHERE address = ?1 AND stamp_ms > ?2"),
+          InsertSession(db, "INSERT INTO sessions (id, seed, address, stamp_ms) VALUES (?1, ?2, ?3, ?4)"),
+          Banned(db, "SELECT 1 FROM bans WHERE kind = ?1 AND value = ?2") {}
+    TStatement Grant, Purge, Claim, Lookup, Insert, Best, RecentSessions, InsertSession, Banned;
   };
 
   // A write rewrites the schema version unchanged: it goes through the journal and the file
@@ -197,6 +378,27 @@ class TSqliteStore final : public TScoreStore {
       throw TStoreUnavailable("SQLite: " + reason);
     }
   }
+
+  bool IsBanned(const char* kind, const std::string& value) {
+    TResetOnExit reset{Statements->Banned};
+    return Statements->Banned.Bind(1, std::string(kind)).Bind(2, value).Step();
+  }
+
+  // Runs `work` in a write transaction: committed when it returns, rolled back when it throws.
+  template <typename Work>
+  auto InTransaction(Work work) -> decltype(work()) {
+    Exec("BEGIN IMMEDIATE");
+    try {
+      auto result = work();
+      Exec("COMMIT");
+      return result;
+    } catch (...) {
+      sqlite3_exec(Db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+
+  static std::string NewLease() { return NewToken(); }
 
   TStoreResult WhyUnusable(const std::string& token) {
     TResetOnExit reset{Statements->Lookup};
@@ -237,6 +439,7 @@ class TSqliteStore final : public TScoreStore {
   std::mutex Mutex;
   std::unique_ptr<TStatements> Statements;
   int GrantsSincePurge = 0;
+  int SessionsSincePurge = 0;
 };
 
 }  // namespace

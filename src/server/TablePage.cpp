@@ -45,6 +45,9 @@ tbody tr:first-child td.rank { box-shadow: inset 0.25em 0 #f0b429; }
 tbody tr:nth-child(2) td.rank { box-shadow: inset 0.25em 0 #c9d3de; }
 tbody tr:nth-child(3) td.rank { box-shadow: inset 0.25em 0 #d9782d; }
 td.empty { text-align: center; color: #8fa6bd; padding: 1.5em; }
+td.verified a { color: #3fcf3a; text-decoration: none; }
+td.verified a:hover { text-decoration: underline; }
+p.sub a { color: #33c3f3; }
 @media (max-width: 34em) { th.date, td.date { display: none; } }
 </style>
 </head>
@@ -53,12 +56,34 @@ td.empty { text-align: center; color: #8fa6bd; padding: 1.5em; }
 <div class="panel">
 <h1>High scores</h1>
 <div class="health"></div>
-<p class="sub">The best pilots online</p>
+<p class="sub">@SUBTITLE@</p>@VIEWS@
 <div class="rows">
 <table>
-<thead><tr><th class="rank">#</th><th class="name">Name</th><th class="player">Player</th><th class="score">Score</th><th class="date">Date</th></tr></thead>
+<thead><tr><th class="rank">#</th><th class="name">Name</th><th class="player">Player</th><th class="score">Score</th><th class="date">Date</th><th class="verified">Replay</th></tr></thead>
 <tbody>
 )";
+
+// A verified table links the entries it leaves out, and they link back.
+std::string ViewLink(TTableView view) {
+  const char* table = "/cgi/version.pl?prg=Quenrax&amp;show&amp;type=0";
+  switch (view) {
+    case TTableView::Verified:
+      return std::string("\n<p class=\"sub\"><a href=\"") + table + "&amp;view=unverified\">Scores not verified</a></p>";
+    case TTableView::Unverified:
+      return std::string("\n<p class=\"sub\"><a href=\"") + table + "&amp;view=verified\">Verified scores</a></p>";
+    case TTableView::All: break;
+  }
+  return {};
+}
+
+std::string Subtitle(TTableView view) {
+  switch (view) {
+    case TTableView::Verified: return "The best pilots online, every score replayed by the server";
+    case TTableView::Unverified: return "Scores no replay has verified";
+    case TTableView::All: break;
+  }
+  return "The best pilots online";
+}
 
 const char* kTail = R"(</tbody>
 </table>
@@ -115,27 +140,37 @@ std::string DateText(std::int64_t unixSeconds) {
   return text;
 }
 
-std::string TableHtml(const std::vector<TTableRow>& rows) {
+std::string ReplayUrl(const TTableRow& row) {
+  return row.Verified && !row.Replay.empty() ? "/verify/replay/" + row.Replay : std::string();
+}
+
+std::string TableHtml(const std::vector<TTableRow>& rows, TTableView view) {
   std::string page = kHead;
+  page.replace(page.find("@SUBTITLE@"), 10, Subtitle(view));
+  page.replace(page.find("@VIEWS@"), 7, ViewLink(view));
   page.reserve(page.size() + rows.size() * 200 + 200);
   for (const TTableRow& row : rows) {
     page += "<tr><td class=\"rank\">" + std::to_string(row.Rank) + "</td><td class=\"name\">" + EscapeHtml(row.Name) +
             "</td><td class=\"player\">" + EscapeHtml(row.Player) + "</td><td class=\"score\">" +
-            std::to_string(row.Score) + "</td><td class=\"date\">" + DateText(row.CreatedAt) + "</td></tr>\n";
+            std::to_string(row.Score) + "</td><td class=\"date\">" + DateText(row.CreatedAt) + "</td><td class=\"verified\">" +
+            (row.Verified ? "<a href=\"" + EscapeHtml(ReplayUrl(row)) + "\" title=\"verified by a replay: download it\">&#10003; replay</a>"
+                          : std::string()) +
+            "</td></tr>\n";
   }
-  if (rows.empty()) page += "<tr><td class=\"empty\" colspan=\"5\">No scores yet.</td></tr>\n";
+  if (rows.empty()) page += "<tr><td class=\"empty\" colspan=\"6\">No scores yet.</td></tr>\n";
   page += kTail;
   return page;
 }
 
-std::string TableJson(const std::vector<TTableRow>& rows) {
+std::string TableJson(const std::vector<TTableRow>& rows, TTableView) {
   std::string json = "{\"entries\":[";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TTableRow& row = rows[i];
     if (i > 0) json += ',';
     json += "{\"rank\":" + std::to_string(row.Rank) + ",\"name\":\"" + EscapeJson(row.Name) + "\",\"player\":\"" +
             EscapeJson(row.Player) + "\",\"score\":" + std::to_string(row.Score) + ",\"date\":\"" +
-            DateText(row.CreatedAt) + "\"}";
+            DateText(row.CreatedAt) + "\",\"verified\":" + (row.Verified ? "true" : "false") + ",\"replay\":" +
+            (row.Verified ? "\"" + EscapeJson(ReplayUrl(row)) + "\"" : std::string("null")) + "}";
   }
   json += "]}\n";
   return json;
