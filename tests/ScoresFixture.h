@@ -300,15 +300,22 @@ struct TGameRun {
 
 // The real game, headless: plays until game over, types "Pilot", answers Yes — with an
 // online.cfg that points at `serverUrl`.
+// With pilotFlies the built-in pilot flies the game (it lasts longer) and the player answers.
 inline TGameRun PlayToYes(const fs::path& work, const std::string& serverUrl, const std::string& key = kKey,
-                         const fs::path& gameDir = kBuild) {
+                          const fs::path& gameDir = kBuild, bool pilotFlies = false) {
   fs::create_directories(work / "config");
   std::ofstream(work / "config" / "online.cfg") << "server=" << serverUrl << "\nkey=" << key << "\n";
-  const fs::path script = kSource / "tests/scores/game_over_sends_score.txt";
+  fs::path script = kSource / "tests/scores/game_over_sends_score.txt";
+  if (pilotFlies) {
+    std::string text = ReadFile(script);
+    text.replace(text.find("timeout 190000"), 14, "timeout 900000");
+    script = work / "pilot_sends_score.txt";
+    std::ofstream(script) << text;
+  }
   std::ostringstream command;
-  command << (kBuild / "quenrax") << " --headless --frames 200000 --seed 1 --input " << script << " --game-dir "
-          << gameDir << " --config-dir " << (work / "config") << " --dump-state " << (work / "dump.txt") << " >"
-          << (work / "game.txt") << " 2>&1";
+  command << (kBuild / "quenrax") << " --headless --seed 1 --input " << script << " --game-dir " << gameDir
+          << (pilotFlies ? " --pilot-flies --frames 1000000" : " --frames 200000") << " --config-dir "
+          << (work / "config") << " --dump-state " << (work / "dump.txt") << " >" << (work / "game.txt") << " 2>&1";
   const int status = std::system(command.str().c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(work / "dump.txt"), ReadFile(work / "game.txt")};
 }

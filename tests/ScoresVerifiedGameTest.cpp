@@ -1,7 +1,7 @@
 // The verified table with the real game: a game played headless to "Yes" is uploaded, replayed
 // by the server's verifier with the real game and listed as verified; a forger's changes on the
 // way (through a proxy in the test), another seed, another clock or other data files are
-// refused with their reason.
+// refused with their reason, and a game the built-in pilot flew is kept off the table.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -159,6 +159,7 @@ TEST(ScoresVerifiedGame, AlteredGamesAreRefusedWithTheirReason) {
     std::string Verdict;  // its beginning
     bool TimeCheck = false;
     fs::path GameDir = kBuild;
+    bool PilotFlies = false;
   };
   const std::vector<TCase> cases = {
       {"an edited event",
@@ -177,6 +178,7 @@ TEST(ScoresVerifiedGame, AlteredGamesAreRefusedWithTheirReason) {
        [&](TProxy& p) { p.OnUpload = [&](std::string&) { std::ofstream(clock) << "86400\n"; }; },
        "refused too slow", true},
       {"changed data files", [](TProxy&) {}, "refused wrong content", false, changed},
+      {"flown by the built-in pilot", [](TProxy&) {}, "pilot", false, kBuild, true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
@@ -191,7 +193,7 @@ TEST(ScoresVerifiedGame, AlteredGamesAreRefusedWithTheirReason) {
     c.Tamper(proxy);
     const fs::path work = dir.Path / "game";
     fs::remove_all(work);
-    const TGameRun game = PlayToYes(work, proxy.Url(), kKey, c.GameDir);
+    const TGameRun game = PlayToYes(work, proxy.Url(), kKey, c.GameDir, c.PilotFlies);
     ASSERT_EQ(game.ExitCode, 0) << game.Output;
     ASSERT_EQ(proxy.Session().size(), 32u) << server.Log();
     const std::string verdict = AwaitVerdict(server.Url(), proxy.Session());
