@@ -76,6 +76,9 @@ A club can share one online high-score table with the quenrax-scores service.")
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME quenrax-scores)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
+# The verifier replays uploads with the game of the same version; a table that verifies
+# nothing may leave it out.
+set(CPACK_DEBIAN_SERVER_PACKAGE_RECOMMENDS "quenrax (= ${PROJECT_VERSION})")
 set(CPACK_COMPONENT_SERVER_DESCRIPTION "online high-score service for Quenrax
 Keeps the online score table that the game reports to and serves it as a web
 page, from an SQLite file or a PostgreSQL database shared by several servers.
