@@ -19,22 +19,6 @@ using namespace quenrax::test;
 
 namespace {
 
-std::string GameDir() { return " --game-dir " + fs::path(QUENRAX_BINARY_DIR).string(); }
-
-// Runs the game; the exit code, stdout in `out`.
-int RunGame(const fs::path& work, const std::string& options, std::string& out) {
-  const std::string command = kBinary.string() + " " + options + " 2>" + (work / "stderr.txt").string() + " >" +
-                              (work / "stdout.txt").string();
-  const int status = std::system(command.c_str());
-  out = ReadText(work / "stdout.txt") + ReadText(work / "stderr.txt");
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
 // "key=value" words of --verify's line.
 std::map<std::string, std::string> VerifyFields(const std::string& out) {
   std::map<std::string, std::string> fields;
@@ -98,7 +82,7 @@ TEST(GameRecording, GameFromItsHeaderPlaysAsItDidWhateverTheMenusDidBefore) {
     WriteText(work / "history.txt", history.Script + "+60 stop\n");
     const fs::path recording = work / "game.rec";
     std::string out;
-    ASSERT_EQ(RunGame(work,
+    ASSERT_EQ(RunGameCapturing(work,
                       "--headless --frames 400000 --seed " + std::to_string(history.Seed) + " --input " +
                           (work / "history.txt").string() + " --record-game " + recording.string() + " --config-dir " +
                           (work / "config").string() + GameDir(),
@@ -109,10 +93,10 @@ TEST(GameRecording, GameFromItsHeaderPlaysAsItDidWhateverTheMenusDidBefore) {
     ASSERT_NE(text.find("\ngame "), std::string::npos) << "no game recorded: " << out;
     EXPECT_EQ(text.find("\nsession "), std::string::npos);  // no server, no session
 
-    ASSERT_EQ(RunGame(work, "--headless --replay " + recording.string() + GameDir(), out), 0) << out;
+    ASSERT_EQ(RunGameCapturing(work, "--headless --replay " + recording.string() + GameDir(), out), 0) << out;
     EXPECT_NE(out.find("replay matched its"), std::string::npos) << out;
 
-    ASSERT_EQ(RunGame(work, "--verify " + recording.string() + GameDir(), out), 0) << out;
+    ASSERT_EQ(RunGameCapturing(work, "--verify " + recording.string() + GameDir(), out), 0) << out;
     auto fields = VerifyFields(out);
     EXPECT_EQ(fields["result"], "ok") << out;
     // "Zed" typed after the name the field offered (the Options name, the last game's).
@@ -130,7 +114,7 @@ TEST(GameRecording, VerifySaysWhereAnEditedGameDiffersAndRefusesWhatIsNoGame) {
   WriteText(work / "history.txt", kEnterStartsGame + kPlayToAnswer + "+60 stop\n");
   const fs::path recording = work / "game.rec";
   std::string out;
-  ASSERT_EQ(RunGame(work,
+  ASSERT_EQ(RunGameCapturing(work,
                     "--headless --frames 400000 --seed 7 --input " + (work / "history.txt").string() +
                         " --record-game " + recording.string() + " --config-dir " + (work / "config").string() +
                         GameDir(),
@@ -145,7 +129,7 @@ TEST(GameRecording, VerifySaysWhereAnEditedGameDiffersAndRefusesWhatIsNoGame) {
   const auto lineStart = text.rfind('\n', at) + 1;
   const long long frame = std::stoll(text.substr(lineStart, at - lineStart));
   WriteText(work / "edited.rec", text.substr(0, lineStart) + std::to_string(frame + 100) + text.substr(at));
-  EXPECT_EQ(RunGame(work, "--verify " + (work / "edited.rec").string() + GameDir(), out), 2) << out;
+  EXPECT_EQ(RunGameCapturing(work, "--verify " + (work / "edited.rec").string() + GameDir(), out), 2) << out;
   auto fields = VerifyFields(out);
   EXPECT_EQ(fields["result"], "differs") << out;
   EXPECT_EQ(fields["frame"], std::to_string((frame / 600 + 1) * 600)) << out;
@@ -162,10 +146,10 @@ TEST(GameRecording, VerifySaysWhereAnEditedGameDiffersAndRefusesWhatIsNoGame) {
   };
   for (const auto& c : cases) {
     WriteText(work / "bad.rec", c.Text);
-    EXPECT_EQ(RunGame(work, "--verify " + (work / "bad.rec").string() + GameDir(), out), 4) << out;
+    EXPECT_EQ(RunGameCapturing(work, "--verify " + (work / "bad.rec").string() + GameDir(), out), 4) << out;
     EXPECT_EQ(VerifyFields(out)["reason"], c.Reason) << out;
   }
-  EXPECT_EQ(RunGame(work, "--verify " + (work / "missing.rec").string() + GameDir(), out), 4) << out;
+  EXPECT_EQ(RunGameCapturing(work, "--verify " + (work / "missing.rec").string() + GameDir(), out), 4) << out;
   EXPECT_EQ(VerifyFields(out)["reason"], "unreadable") << out;
   fs::remove_all(work);
 }

@@ -22,21 +22,6 @@ namespace {
 
 const std::string kSessionId = "0123456789abcdef0123456789abcdef";
 
-std::string GameDir() { return " --game-dir " + fs::path(QUENRAX_BINARY_DIR).string(); }
-
-int RunGame(const fs::path& work, const std::string& options, std::string& out) {
-  const std::string command = kBinary.string() + " " + options + " 2>" + (work / "stderr.txt").string() + " >" +
-                              (work / "stdout.txt").string();
-  const int status = std::system(command.c_str());
-  out = ReadText(work / "stdout.txt") + ReadText(work / "stderr.txt");
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
 std::string Inflate(const std::string& bytes) {
   std::string out(16u << 20, '\0');
   uLongf size = uLongf(out.size());
@@ -107,21 +92,26 @@ wait state game_over timeout 190000
 +30 stop
 )";
 
+// Plays kGameAnsweredYes (with `script` changed as given) against `server` from a fresh
+// config folder in `work`; the game's exit code, its output in `out`.
+int PlayAnsweredGame(const fs::path& work, const TScoreServer& server, std::string& out,
+                     const std::string& options = "--frames 400000", const std::string& script = kGameAnsweredYes) {
+  fs::create_directories(work / "config");
+  WriteText(work / "config" / "online.cfg", server.OnlineCfg());
+  WriteText(work / "game.txt", script);
+  return RunGameCapturing(work,
+                          "--headless " + options + " --seed 9 --input " + (work / "game.txt").string() +
+                              " --config-dir " + (work / "config").string() + GameDir(),
+                          out);
+}
+
 }  // namespace
 
 TEST(GameSession, ServerSeedTakesEffectAtTheSeedFrameAndTheGameIsUploadedAfterYes) {
   const fs::path work = FreshWorkFolder("game-session-verified");
-  fs::create_directories(work / "config");
   TScoreServer server(true);
-  WriteText(work / "config" / "online.cfg", server.OnlineCfg());
-  WriteText(work / "game.txt", kGameAnsweredYes);
   std::string out;
-  ASSERT_EQ(RunGame(work,
-                    "--headless --frames 400000 --seed 9 --input " + (work / "game.txt").string() + " --config-dir " +
-                        (work / "config").string() + GameDir(),
-                    out),
-            0)
-      << out;
+  ASSERT_EQ(PlayAnsweredGame(work, server, out), 0) << out;
   EXPECT_EQ(server.Sessions.load(), 1);
   EXPECT_EQ(server.ScoreRequests.load(), 1);
   std::string recording;
@@ -136,7 +126,7 @@ TEST(GameSession, ServerSeedTakesEffectAtTheSeedFrameAndTheGameIsUploadedAfterYe
 
   // The upload is the game: its replay reaches the answer with the server's seed.
   WriteText(work / "uploaded.rec", recording);
-  ASSERT_EQ(RunGame(work, "--verify " + (work / "uploaded.rec").string() + GameDir(), out), 0) << out;
+  ASSERT_EQ(RunGameCapturing(work, "--verify " + (work / "uploaded.rec").string() + GameDir(), out), 0) << out;
   EXPECT_NE(out.find("verify result=ok "), std::string::npos) << out;
   EXPECT_NE(out.find(" session=" + kSessionId + " seed=3141592653 "), std::string::npos) << out;
   EXPECT_NE(out.find(" name=5a6564 send=yes "), std::string::npos) << out;
@@ -144,7 +134,7 @@ TEST(GameSession, ServerSeedTakesEffectAtTheSeedFrameAndTheGameIsUploadedAfterYe
   // The same recording with its reseed on another seed is another game.
   const auto at = recording.find("reseed 120 3141592653");
   WriteText(work / "reseeded.rec", recording.substr(0, at) + "reseed 120 3141592654" + recording.substr(at + 21));
-  EXPECT_EQ(RunGame(work, "--verify " + (work / "reseeded.rec").string() + GameDir(), out), 2) << out;
+  EXPECT_EQ(RunGameCapturing(work, "--verify " + (work / "reseeded.rec").string() + GameDir(), out), 2) << out;
   EXPECT_NE(out.find("verify result=differs frame=600 "), std::string::npos) << out;
   fs::remove_all(work);
 }
@@ -159,14 +149,14 @@ TEST(GameSession, ServerWithoutTheVerifiedTablePlaysTheSameGame) {
   const std::string run = "--headless --frames 400000 --seed 9 --dump-every 600 --input " +
                           (work / "game.txt").string() + GameDir();
   fs::create_directories(work / "plain");
-  ASSERT_EQ(RunGame(work, run + " --config-dir " + (work / "plain").string() + " --dump-state " +
+  ASSERT_EQ(RunGameCapturing(work, run + " --config-dir " + (work / "plain").string() + " --dump-state " +
                               (work / "plain.txt").string(),
                     outWithout),
             0)
       << outWithout;
   fs::create_directories(work / "online");
   WriteText(work / "online" / "online.cfg", server.OnlineCfg());
-  ASSERT_EQ(RunGame(work, run + " --config-dir " + (work / "online").string() + " --dump-state " +
+  ASSERT_EQ(RunGameCapturing(work, run + " --config-dir " + (work / "online").string() + " --dump-state " +
                               (work / "online.txt").string(),
                     outWith),
             0)
@@ -185,22 +175,14 @@ TEST(GameSession, ServerWithoutTheVerifiedTablePlaysTheSameGame) {
 // start, without a second score request.
 TEST(GameSession, UploadThatFailedGoesAgainAtTheNextStartAlone) {
   const fs::path work = FreshWorkFolder("game-session-upload-again");
-  fs::create_directories(work / "config");
   TScoreServer server(true);
   server.UploadsRefused = true;
-  WriteText(work / "config" / "online.cfg", server.OnlineCfg());
-  WriteText(work / "game.txt", kGameAnsweredYes);
   std::string out;
-  ASSERT_EQ(RunGame(work,
-                    "--headless --frames 400000 --seed 9 --input " + (work / "game.txt").string() + " --config-dir " +
-                        (work / "config").string() + GameDir(),
-                    out),
-            0)
-      << out;
+  ASSERT_EQ(PlayAnsweredGame(work, server, out), 0) << out;
   ASSERT_TRUE(fs::exists(work / "config" / "unsent-score")) << out;
 
   server.UploadsRefused = false;
-  ASSERT_EQ(RunGame(work, "--headless --frames 10 --config-dir " + (work / "config").string() + GameDir(), out), 0)
+  ASSERT_EQ(RunGameCapturing(work, "--headless --frames 10 --config-dir " + (work / "config").string() + GameDir(), out), 0)
       << out;
   EXPECT_FALSE(fs::exists(work / "config" / "unsent-score"));
   EXPECT_EQ(server.ScoreRequests.load(), 1);
@@ -214,19 +196,11 @@ TEST(GameSession, UploadThatFailedGoesAgainAtTheNextStartAlone) {
 // said Yes); the verifier's run of it shows the pilot's keys on nearly every play frame.
 TEST(GameSession, PilotFlownGameIsUploadedAndItsVerifyRunShowsThePilot) {
   const fs::path work = FreshWorkFolder("game-session-pilot");
-  fs::create_directories(work / "config");
   TScoreServer server(true);
-  WriteText(work / "config" / "online.cfg", server.OnlineCfg());
   std::string script = kGameAnsweredYes;
   script.replace(script.find("timeout 190000"), 14, "timeout 900000");
-  WriteText(work / "game.txt", script);
   std::string out;
-  ASSERT_EQ(RunGame(work,
-                    "--headless --pilot-flies --frames 1000000 --seed 9 --input " + (work / "game.txt").string() +
-                        " --config-dir " + (work / "config").string() + GameDir(),
-                    out),
-            0)
-      << out;
+  ASSERT_EQ(PlayAnsweredGame(work, server, out, "--pilot-flies --frames 1000000", script), 0) << out;
   std::string recording;
   {
     std::lock_guard lock(server.Mutex);
@@ -234,7 +208,7 @@ TEST(GameSession, PilotFlownGameIsUploadedAndItsVerifyRunShowsThePilot) {
   }
   ASSERT_FALSE(recording.empty()) << out;
   WriteText(work / "pilot.rec", recording);
-  ASSERT_EQ(RunGame(work, "--verify " + (work / "pilot.rec").string() + GameDir(), out), 0) << out;
+  ASSERT_EQ(RunGameCapturing(work, "--verify " + (work / "pilot.rec").string() + GameDir(), out), 0) << out;
   const auto at = out.find(" pilot=");
   ASSERT_NE(at, std::string::npos) << out;
   const std::string agreement = out.substr(at + 7, out.find('\n', at) - at - 7);

@@ -105,6 +105,23 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::
   ::_exit(127);
 }
 
+// " --game-dir" and the build's folder, for a game's command line.
+inline std::string GameDir() { return " --game-dir " + std::string(QUENRAX_BINARY_DIR); }
+
+// Runs the game with `options`; its exit code, and its stdout then stderr in `out`.
+inline int RunGameCapturing(const std::filesystem::path& work, const std::string& options, std::string& out) {
+  const std::string command = kBinary.string() + " " + options + " 2>" + (work / "stderr.txt").string() + " >" +
+                              (work / "stdout.txt").string();
+  const int status = std::system(command.c_str());
+  out = ReadText(work / "stdout.txt") + ReadText(work / "stderr.txt");
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
 // An X server of its own (Xvfb, 1024x768) for the test's lifetime; empty display when it
 // cannot start. Without -noreset the server resets whenever its last client leaves, and a
 // client connecting in that moment is turned away: a second game, or a window manager started

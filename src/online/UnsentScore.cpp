@@ -10,6 +10,7 @@
 
 #include "online/HttpClient.h"
 #include "online/VerifyClient.h"
+#include "platform/Hex.h"
 #include "platform/Platform.h"
 
 namespace quenrax {
@@ -19,29 +20,12 @@ namespace {
 // A recording is hours of play at most; the rest is a few lines.
 constexpr std::size_t kMaxUnsentBytes = 64u << 20;
 
-std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string hex;
-  for (const unsigned char c : bytes) {
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
-  }
-  return hex;
-}
-
-bool FromHex(const std::string& hex, std::string& bytes) {
-  if (hex.size() % 2 != 0 || hex.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
-  bytes.clear();
-  for (std::size_t i = 0; i < hex.size(); i += 2) bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return true;
-}
-
 }  // namespace
 
 std::string FormatUnsentScore(const TUnsentScore& score) {
-  std::string text = "# quenrax score not sent yet\nname " + Hex(score.Name) + "\nscore " +
-                     std::to_string(score.Score) + "\nplayer " + Hex(score.Player) + "\n";
-  if (!score.Token.empty()) text += "token " + Hex(score.Token) + "\n";
+  std::string text = "# quenrax score not sent yet\nname " + platform::HexOfBytes(score.Name) + "\nscore " +
+                     std::to_string(score.Score) + "\nplayer " + platform::HexOfBytes(score.Player) + "\n";
+  if (!score.Token.empty()) text += "token " + platform::HexOfBytes(score.Token) + "\n";
   if (!score.SessionId.empty()) text += "session " + score.SessionId + "\nrecording\n" + score.Recording;
   return text;
 }
@@ -56,9 +40,9 @@ std::optional<TUnsentScore> ParseUnsentScore(const std::string& text) {
     const auto space = line.find(' ');
     const std::string key = line.substr(0, space), value = space == std::string::npos ? "" : line.substr(space + 1);
     if (key == "name") {
-      name = FromHex(value, score.Name);
+      name = platform::BytesOfHex(value, score.Name);
     } else if (key == "player") {
-      if (!FromHex(value, score.Player)) return std::nullopt;
+      if (!platform::BytesOfHex(value, score.Player)) return std::nullopt;
     } else if (key == "score") {
       try {
         std::size_t used = 0;
@@ -69,7 +53,7 @@ std::optional<TUnsentScore> ParseUnsentScore(const std::string& text) {
         return std::nullopt;
       }
     } else if (key == "token") {
-      if (!FromHex(value, score.Token) || score.Token.empty()) return std::nullopt;
+      if (!platform::BytesOfHex(value, score.Token) || score.Token.empty()) return std::nullopt;
     } else if (key == "session") {
       score.SessionId = value;
     } else if (key == "recording") {

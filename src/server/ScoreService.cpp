@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "server/Replies.h"
 #include "server/TablePage.h"
 #include "server/Token.h"
 #include "server/Upload.h"
@@ -13,19 +14,6 @@ namespace {
 
 const char* kScriptPath = "/cgi/version.pl";
 const char* kProgram = "Quenrax";
-
-THttpResponse Reply(int status, const std::string& body, const std::string& outcome) {
-  THttpResponse response;
-  response.Status = status;
-  response.Headers = {{"Cache-Control", "no-store"}};
-  response.Body = body;
-  response.Outcome = outcome;
-  return response;
-}
-
-THttpResponse Refuse(int status, const std::string& reason) {
-  return Reply(status, "ERR|" + reason + "|\n", "refused: " + reason);
-}
 
 std::string TimeStamp() {
   const auto now = std::chrono::system_clock::now();

@@ -1,11 +1,10 @@
 #include "server/VerifyRoutes.h"
 
-#include <sys/random.h>
-
 #include <cerrno>
 #include <stdexcept>
 
 #include "server/Clock.h"
+#include "server/Replies.h"
 #include "server/Token.h"
 #include "server/Upload.h"
 
@@ -13,29 +12,9 @@ namespace quenrax::scores {
 
 namespace {
 
-THttpResponse Reply(int status, const std::string& body, const std::string& outcome) {
-  THttpResponse response;
-  response.Status = status;
-  response.Headers = {{"Cache-Control", "no-store"}};
-  response.Body = body;
-  response.Outcome = outcome;
-  return response;
-}
-
-THttpResponse Refuse(int status, const std::string& reason) {
-  return Reply(status, "ERR|" + reason + "|\n", "refused: " + reason);
-}
-
 std::uint32_t NewSeed() {
   std::uint32_t seed = 0;
-  auto* bytes = reinterpret_cast<unsigned char*>(&seed);
-  std::size_t filled = 0;
-  while (filled < sizeof seed) {
-    const ssize_t n = getrandom(bytes + filled, sizeof seed - filled, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw std::runtime_error("no random bytes from the system");
-    filled += std::size_t(n);
-  }
+  RandomBytes(&seed, sizeof seed);
   return seed;
 }
 

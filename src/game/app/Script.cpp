@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "game/app/ScreenStates.h"
+#include "platform/Hex.h"
 
 namespace quenrax {
 
@@ -222,14 +223,8 @@ bool ParseSeed(TWords& words, TInputScript& script) {
 // "config HEX": the bytes of Config.cfg; "config" alone for a game that had none.
 bool ParseConfig(TWords& words, TInputScript& script) {
   const std::string_view hex = words.Next();
-  if (hex.size() % 2 != 0 || !words.AtEnd()) return false;
   std::string bytes;
-  bytes.reserve(hex.size() / 2);
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    std::uint64_t byte = 0;
-    if (!ParseHex(hex.substr(i, 2), 2, byte)) return false;
-    bytes += char(byte);
-  }
+  if (!words.AtEnd() || !platform::BytesOfHex(hex, bytes)) return false;
   script.HasConfig = true;
   script.Config = std::move(bytes);
   return true;
@@ -347,11 +342,7 @@ std::string Printable(std::string_view raw) {
   return text;
 }
 
-std::string Hex(std::uint64_t value, int digits) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%0*llx", digits, static_cast<unsigned long long>(value));
-  return text;
-}
+std::string Hex(std::uint64_t value, int digits) { return platform::HexOfNumber(value, digits); }
 
 const char* PadButtonName(int control) {
   for (const char* name : {"a", "b", "x", "y", "back", "start", "dpup", "dpdown", "dpleft", "dpright"}) {
@@ -483,9 +474,7 @@ std::string FormatSeed(std::uint32_t seed) { return "seed " + std::to_string(see
 
 std::string FormatConfig(const std::optional<std::string>& bytes) {
   if (!bytes) return "config";
-  std::string line = "config ";
-  for (const char c : *bytes) line += Hex(std::uint8_t(c), 2);
-  return line;
+  return "config " + platform::HexOfBytes(*bytes);
 }
 
 std::string FormatCheck(const TStateCheck& check) {

@@ -32,6 +32,7 @@
 #include "game/app/ScoreProof.h"
 #include "game/app/Unit_space.h"
 #include "game/app/WindowIcon.h"
+#include "platform/Hex.h"
 #include "platform/DisplayInfo.h"
 #include "platform/Platform.h"
 
@@ -446,22 +447,6 @@ TStartOptions StartOptions(const TCommandLine& cl) {
   return start;
 }
 
-std::string HexBytes(const std::string& bytes) {
-  static const char* digits = "0123456789abcdef";
-  std::string hex;
-  for (const unsigned char c : bytes) {
-    hex += digits[c >> 4];
-    hex += digits[c & 15];
-  }
-  return hex;
-}
-
-std::string Hex64(std::uint64_t value) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-  return text;
-}
-
 // --verify's one line on stdout; the run's exit code.
 int PrintVerifyLine(const TCommandLine& cl, const TForm1& form, const TRecordAndReplay& run, std::int64_t planned,
                     int code) {
@@ -477,11 +462,11 @@ int PrintVerifyLine(const TCommandLine& cl, const TForm1& form, const TRecordAnd
   }
   const std::optional<std::uint64_t> data = PlayDataHash(cl.Start.GameFolder);
   line += " frames=" + std::to_string(form.FrameCounter) + " checks=" + std::to_string(run.Checker.Matched());
-  line += " version=" + game.Version + " content=" + Hex64(game.Content) + " data=" + (data ? Hex64(*data) : "none");
+  line += " version=" + game.Version + " content=" + platform::HexOfNumber(game.Content, 16) + " data=" + (data ? platform::HexOfNumber(*data, 16) : "none");
   line += " session=" + (game.SessionId.empty() ? std::string("none") : game.SessionId);
   line += " seed=" + (game.HasReseed ? std::to_string(game.Reseed) : std::string("none"));
   line += " score=" + std::to_string(answer.Score) + " stage=" + std::to_string(answer.Stage);
-  line += " name=" + HexBytes(answer.Name) + " send=" + (answer.Send ? "yes" : "no");
+  line += " name=" + platform::HexOfBytes(answer.Name) + " send=" + (answer.Send ? "yes" : "no");
   line += " pilot=" + std::to_string(run.Pilot->Agreed()) + "/" + std::to_string(run.Pilot->PlayFrames());
   std::printf("%s\n", line.c_str());
   return code;
