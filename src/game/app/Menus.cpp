@@ -182,15 +182,18 @@ void TForm1::DrawRunningText() {
 void TForm1::DrawConfigNotice() {
   std::vector<std::string> lines = ConfigFile.NoticeLines();
   // What became of the score sent last: the old request's failure, then the upload's verdict.
-  if (const std::string online = ScoreProof->OnlineMessage(); !online.empty()) lines.insert(lines.begin(), online);
+  const std::string online = ScoreProof->OnlineMessage();
+  const bool goodNews = !online.empty() && ScoreProof->OnlineMessageIsGood();
+  if (!online.empty()) lines.insert(lines.begin(), online);
   orlix::TOrlixFont& font = *OrlixFont2;
   const std::int32_t height = font.TextHeight("Ag");
   std::int32_t y = 598 - height * std::int32_t(lines.size());
-  for (const std::string& line : lines) {
-    const std::string text = orlix::Utf8ToCp1251(line);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string text = orlix::Utf8ToCp1251(lines[i]);
     const std::int32_t x = std::max(2, 400 - font.TextWidth(text) / 2);
     font.TextOutColor(x + 2, y + 2, text, 0, 0, 0, 255);  // the shadow keeps it legible on any picture
-    font.TextOutColor(x, y, text, 255, 90, 60, 255);
+    if (i == 0 && goodNews) font.TextOutColor(x, y, text, 120, 220, 255, 255);  // the panels' label blue
+    else font.TextOutColor(x, y, text, 255, 90, 60, 255);
     y += height;
   }
 }

@@ -118,6 +118,11 @@ std::string TScoreProof::OnlineMessage() const {
   return message.empty() ? message : "Online score: " + message;
 }
 
+bool TScoreProof::OnlineMessageIsGood() const {
+  const std::string message = Upload_ && !CannotConnect_ ? Upload_->Message() : std::string();
+  return message == "sent" || message == "verified";
+}
+
 void TScoreProof::Finish() {
   const std::string recording = Recorder_.Take();
   if (Answer_.Send && CannotConnect_) {

@@ -62,6 +62,8 @@ class TScoreProof {
   // What became of the last score sent, for the player: the old request's failure, "sent",
   // the verdict; empty when there is nothing to say.
   std::string OnlineMessage() const;
+  // Whether that message is good news ("sent", "verified"), drawn calm rather than as a warning.
+  bool OnlineMessageIsGood() const;
   bool Recording() const { return Recorder_.Active(); }
 
  private:
