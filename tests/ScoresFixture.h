@@ -70,6 +70,9 @@ class TServerProcess {
     args.insert(args.begin(), {(kBuild / "quenrax-scores").string(), "--listen", "127.0.0.1:0"});
     if (!launch.Command.empty()) args.insert(args.begin() + 1, launch.Command);
     std::vector<std::string> env = {"QUENRAX_SCORES_KEY=" + key, "PATH=/usr/bin:/bin"};
+    // A sanitizer build's server hands these on to the games it verifies.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+      if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     env.insert(env.end(), launch.Env.begin(), launch.Env.end());
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,15 @@
 namespace quenrax::scores {
 
 namespace {
+
+// A sanitizer build's game is one too. AddressSanitizer reserves terabytes of address space for
+// its shadow memory, so that game cannot start under an address-space limit (its CPU and
+// wall-clock caps still hold), and it takes its sanitizer options from the environment.
+#ifdef QUENRAX_SANITIZED
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
 
 namespace fs = std::filesystem;
 using TClock = std::chrono::steady_clock;
@@ -238,6 +248,9 @@ TVerifier::TRun TVerifier::RunGame(const TJob& job, const std::string& recording
   if (!Options.GameDir.empty()) args.insert(args.end(), {"--game-dir", Options.GameDir});
   std::vector<std::string> env = {"HOME=" + home, "TMPDIR=" + home, "PATH=/usr/bin:/bin", "LANG=C.UTF-8",
                                   "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=dummy"};
+  if (kSanitizerBuild)
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+      if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
   for (auto& e : env) envp.push_back(e.data());
@@ -265,7 +278,7 @@ TVerifier::TRun TVerifier::RunGame(const TJob& job, const std::string& recording
     close_range(3, ~0U, 0);  // the server's sockets and database stay out of the game's reach
     IsolateNetwork();
     setrlimit(RLIMIT_CPU, &cpu);
-    setrlimit(RLIMIT_AS, &memory);
+    if (!kSanitizerBuild) setrlimit(RLIMIT_AS, &memory);
     setrlimit(RLIMIT_CORE, &noCore);
     setrlimit(RLIMIT_NOFILE, &files);
     setrlimit(RLIMIT_FSIZE, &fileSize);

@@ -243,6 +243,7 @@ bool HasStopLine(const TInputScript& script);
 // --verify's line for a file it cannot replay.
 int VerifyInvalid(const char* reason) {
   std::printf("verify result=invalid reason=%s\n", reason);
+  std::fflush(stdout);
   return kExitBadRecording;
 }
 
@@ -468,7 +469,9 @@ int PrintVerifyLine(const TCommandLine& cl, const TForm1& form, const TRecordAnd
   line += " score=" + std::to_string(answer.Score) + " stage=" + std::to_string(answer.Stage);
   line += " name=" + platform::HexOfBytes(answer.Name) + " send=" + (answer.Send ? "yes" : "no");
   line += " pilot=" + std::to_string(run.Pilot->Agreed()) + "/" + std::to_string(run.Pilot->PlayFrames());
+  // Out at once: the verifier reads it from a pipe, whatever becomes of the game's exit.
   std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
   return code;
 }
 
