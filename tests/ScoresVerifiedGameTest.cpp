@@ -87,13 +87,14 @@ class TProxy {
   std::string SessionId;
 };
 
-// The verdict of a session, once it is no longer pending (or "pending" after 60 s).
+// The verdict of a session, once it is no longer pending (or "pending" after 5 minutes: a
+// sanitizer build verifies a long game slowly).
 std::string AwaitVerdict(const std::string& url, const std::string& session) {
   std::string verdict;
   WaitFor([&] {
     verdict = Get(url, "/verify/verdict?session=" + session).Body;
     return !verdict.empty() && verdict != "pending\n";
-  }, std::chrono::seconds(60));
+  }, std::chrono::seconds(300));
   return verdict;
 }
 

@@ -305,7 +305,7 @@ TEST(ScoresVerify, AGameThatRunsAwayIsStoppedByItsLimitsAndRunsOffTheNetwork) {
   if (lines.front().find("NO network namespace") == npos) {
     EXPECT_EQ(gameNetwork.find(ownNetwork), npos) << gameNetwork;
   }
-  EXPECT_EQ(LimitsFor(120 * 3600 * 2).CpuSeconds, 5 + 360);
+  EXPECT_EQ(LimitsFor(120 * 3600 * 2).CpuSeconds, kVerifyCpuFactor * (5 + 360));
 }
 
 TEST(ScoresVerify, AdminRemovesEntriesAndBansThatSubmissionsSessionsAndUploadsHonour) {

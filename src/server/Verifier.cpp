@@ -24,14 +24,6 @@ namespace quenrax::scores {
 
 namespace {
 
-// A sanitizer build's game is one too. AddressSanitizer reserves terabytes of address space for
-// its shadow memory, so that game cannot start under an address-space limit (its CPU and
-// wall-clock caps still hold), and it takes its sanitizer options from the environment.
-#ifdef QUENRAX_SANITIZED
-constexpr bool kSanitizerBuild = true;
-#else
-constexpr bool kSanitizerBuild = false;
-#endif
 
 namespace fs = std::filesystem;
 using TClock = std::chrono::steady_clock;
@@ -150,7 +142,7 @@ TVerdict Decide(const TJob& job, const TVerifyReport& report, const std::string&
 TRunLimits LimitsFor(std::int64_t frames) {
   const double gameSeconds = double(frames) / kFramesPerSecond;
   TRunLimits limits;
-  limits.CpuSeconds = kStartCpuSeconds + int(std::ceil(gameSeconds / kGameSecondsPerCpuSecond));
+  limits.CpuSeconds = kVerifyCpuFactor * (kStartCpuSeconds + int(std::ceil(gameSeconds / kGameSecondsPerCpuSecond)));
   limits.WallSeconds = 2 * limits.CpuSeconds + 10;
   return limits;
 }

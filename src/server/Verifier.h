@@ -17,6 +17,17 @@
 
 namespace quenrax::scores {
 
+// A sanitizer build's game is one too. AddressSanitizer reserves terabytes of address space for
+// its shadow memory, so that game cannot start under an address-space limit (its CPU and
+// wall-clock caps still hold), and it takes its sanitizer options from the environment.
+#ifdef QUENRAX_SANITIZED
+inline constexpr bool kSanitizerBuild = true;
+#else
+inline constexpr bool kSanitizerBuild = false;
+#endif
+// ... and runs several times slower, so it is given that much more CPU time.
+inline constexpr int kVerifyCpuFactor = kSanitizerBuild ? 8 : 1;
+
 // The line `quenrax --verify` prints, its fields by name.
 struct TVerifyReport {
   bool Found = false;  // a "verify ..." line was printed at all
