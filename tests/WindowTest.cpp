@@ -141,8 +141,31 @@ TEST(WindowOnBareX, FullScreenLetterboxesTheMenuAndMapsThePointer) {
              White(now, screenX(x - 40), screenY(y - 8), screenX(x + 40), screenY(y + 8)) >= share;
     });
   };
+  // The menus take a pointer move only 10 ms after the last one they took, and a press goes to
+  // what the pointer was last taken over; a slow frame can drop a move that came close behind
+  // the last. So a click moves the pointer, waits until the button's look changes under it
+  // (moving again, a pixel aside, when the move was dropped), and only then presses.
+  auto box = [&](int x, int y) {
+    TScreen now;
+    ReadXwd(work / "Xvfb_screen0", now);
+    std::vector<std::uint32_t> pixels;
+    if (now.Width != 1280) return pixels;
+    for (int py = screenY(y - 8); py < screenY(y + 8); ++py)
+      for (int px = screenX(x - 40); px < screenX(x + 40); ++px) pixels.push_back(now.At(px, py));
+    return pixels;
+  };
   auto click = [&](int x, int y) {
-    Shell(env + "xdotool mousemove " + std::to_string(screenX(x)) + " " + std::to_string(screenY(y)) + " click 1");
+    const std::vector<std::uint32_t> before = box(x, y);
+    bool under = false;
+    for (int nudge = 0; nudge < 4 && !under; ++nudge) {
+      Shell(env + "xdotool mousemove " + std::to_string(screenX(x) + nudge) + " " + std::to_string(screenY(y)));
+      under = WaitFor(std::chrono::seconds(3), [&] {
+        const std::vector<std::uint32_t> now = box(x, y);
+        return !now.empty() && now != before;
+      });
+    }
+    Shell(env + "xdotool click 1");
+    return under;
   };
   ASSERT_TRUE(labelAt(580, 270, 0.17)) << "the main menu's Options never came to rest";
   TScreen screen;
@@ -157,10 +180,10 @@ TEST(WindowOnBareX, FullScreenLetterboxesTheMenuAndMapsThePointer) {
   EXPECT_GT(Lit(screen, 110, 0, 1170, 40), 0.5);
   EXPECT_GT(Lit(screen, 110, 760, 1170, 800), 0.5);
 
-  click(580, 270);  // Options
+  EXPECT_TRUE(click(580, 270)) << "Options never showed the pointer over it";
   ASSERT_TRUE(labelAt(460, 250, 0.07) && labelAt(194, 533, 0.12)) << "Options did not open";
-  click(460, 250);  // screen mode: windowed
-  click(194, 533);  // Apply
+  EXPECT_TRUE(click(460, 250)) << "the screen-mode switch never showed the pointer over it";
+  EXPECT_TRUE(click(194, 533)) << "Apply never showed the pointer over it";
   std::string windowed;
   WaitFor(std::chrono::seconds(10), [&] {
     windowed = Shell(env + "xwininfo -id $(" + env + "xdotool search --name Quenrax | head -1)");
