@@ -49,6 +49,17 @@ float Gap(float ax, float ay, float aw, float ah, float bx, float by, float bw, 
   return std::max(dx, 0.0f) + std::max(dy, 0.0f);
 }
 
+// The least gap between a w x h box whose corner lies anywhere in [ax0, ax1] x [ay0, ay1] and
+// a bw x bh box with its corner in [bx0, bx1] x [by0, by1]: no pair of places comes closer.
+// Worked out with Gap's own sums, so that rounding cannot make a pair closer than this.
+float LeastGap(float ax0, float ax1, float ay0, float ay1, float w, float h, float bx0, float bx1, float by0,
+               float by1, float bw, float bh) {
+  const float dx = std::max(bx0 - (ax1 + w), ax0 - (bx1 + bw));
+  const float dy = std::max(by0 - (ay1 + h), ay0 - (by1 + bh));
+  if (dx <= 0 && dy <= 0) return std::max(dx, dy);
+  return std::max(dx, 0.0f) + std::max(dy, 0.0f);
+}
+
 // A hit soon counts fully; a far one may never come.
 double TimeWeight(std::int32_t t) { return t <= 24 ? 1.0 : 24.0 / double(t); }
 
@@ -275,22 +286,37 @@ void TAutopilot::Trace(const TPlan& plan, TTrace& trace) const {
   }
 }
 
-double TAutopilot::Danger(const TTrace& trace, std::int32_t safeFrames) const {
+double TAutopilot::Danger(const TTrace& trace, std::int32_t safeFrames, const TGiveUp& giveUp) const {
   const TPlayer& p = *Player;
   // The wings reach nearly across the ship's box: only a thin rim is spared.
   const float insetX = float(p.Width) * 0.03f, insetY = float(p.Height) * 0.06f;
   const float pw = float(p.Width) - 2 * insetX, ph = float(p.Height) - 2 * insetY;
+  // Where the ship's box goes over the checked frames, to pass over bodies it never nears.
+  float ax0 = 1e9f, ax1 = -1e9f, ay0 = 1e9f, ay1 = -1e9f;
+  for (std::int32_t t = kCheckStep; t <= kHorizon; t += kCheckStep) {
+    ax0 = std::min(ax0, trace.X[t] + insetX);
+    ax1 = std::max(ax1, trace.X[t] + insetX);
+    ay0 = std::min(ay0, trace.Y[t] + insetY);
+    ay1 = std::max(ay1, trace.Y[t] + insetY);
+  }
   double cost = 0;
   for (const TBody& b : Bodies_) {
     if (b.Damage == 0) continue;
     // Bullets fill their boxes; the rounder bodies leave their corners empty.
     const bool bullet = b.Kind == TBody::TKind::Bullet;
     const float bInsetX = bullet ? 0.0f : b.W * 0.1f, bInsetY = bullet ? 0.0f : b.H * 0.1f;
+    const float bw = b.W - 2 * bInsetX, bh = b.H - 2 * bInsetY;
+    // A body moves in a straight line, so its first and last checked places bound the rest. One
+    // that stays a room's width away from everywhere the ship goes costs nothing.
+    const float bxFirst = b.X + b.Vx * float(kCheckStep) + bInsetX, bxLast = b.X + b.Vx * float(kHorizon) + bInsetX;
+    const float byFirst = b.Y + b.Vy * float(kCheckStep) + bInsetY, byLast = b.Y + b.Vy * float(kHorizon) + bInsetY;
+    if (LeastGap(ax0, ax1, ay0, ay1, pw, ph, std::min(bxFirst, bxLast), std::max(bxFirst, bxLast),
+                 std::min(byFirst, byLast), std::max(byFirst, byLast), bw, bh) >= kRoom)
+      continue;
     float closest = 1e9f;
     for (std::int32_t t = kCheckStep; t <= kHorizon; t += kCheckStep) {
       const float bx = b.X + b.Vx * float(t) + bInsetX, by = b.Y + b.Vy * float(t) + bInsetY;
-      const float gap = Gap(trace.X[t] + insetX, trace.Y[t] + insetY, pw, ph, bx, by, b.W - 2 * bInsetX,
-                            b.H - 2 * bInsetY);
+      const float gap = Gap(trace.X[t] + insetX, trace.Y[t] + insetY, pw, ph, bx, by, bw, bh);
       if (t <= safeFrames) continue;
       if (gap <= 0) {
         cost += double(b.Damage) * TimeWeight(t);
@@ -300,6 +326,8 @@ double TAutopilot::Danger(const TTrace& trace, std::int32_t safeFrames) const {
       closest = std::min(closest, gap);
     }
     if (closest < kRoom) cost += double(b.Damage) * 0.05 * double(kRoom - closest) / double(kRoom);
+    // Danger only grows: once the plan has lost, the rest cannot save it.
+    if (giveUp(cost)) return cost;
   }
   return cost;
 }
@@ -373,9 +401,15 @@ TAutopilot::TPlan TAutopilot::Decide() {
       for (std::int32_t dx = -1; dx <= 1; ++dx) {
         const TPlan plan{dx, dy, hold};
         Trace(plan, trace);
-        double cost = 60.0 * Danger(trace, safeFrames) + GoalCost(trace);
+        const double goal = GoalCost(trace);
         // A little loyalty to the last choice keeps the ship from trembling.
-        if (dx == LastPlan_.Dx && dy == LastPlan_.Dy) cost -= 3.0;
+        const bool loyal = dx == LastPlan_.Dx && dy == LastPlan_.Dy;
+        auto total = [&](double danger) {
+          double sum = 60.0 * danger + goal;
+          if (loyal) sum -= 3.0;
+          return sum;
+        };
+        const double cost = total(Danger(trace, safeFrames, [&](double danger) { return total(danger) >= bestCost; }));
         if (cost < bestCost) {
           bestCost = cost;
           best = plan;

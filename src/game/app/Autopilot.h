@@ -3,6 +3,7 @@
 // generator or the clock, so a seeded run with the pilot is as repeatable as a scripted one.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -73,7 +74,9 @@ class TAutopilot {
   void ChooseGoal();
   void Trace(const TPlan& plan, TTrace& trace) const;
   // The damage the plan runs into, sooner weighing more.
-  double Danger(const TTrace& trace, std::int32_t safeFrames) const;
+  // Stops early, with the danger so far, once giveUp says the plan has lost already.
+  using TGiveUp = std::function<bool(double danger)>;
+  double Danger(const TTrace& trace, std::int32_t safeFrames, const TGiveUp& giveUp) const;
   // How far the plan leaves the ship from where it wants to be.
   double GoalCost(const TTrace& trace) const;
   float RestY() const;

@@ -126,8 +126,12 @@ bool TScoreProof::OnlineMessageIsGood() const {
 void TScoreProof::Finish() {
   const std::string recording = Recorder_.Take();
   if (Answer_.Send && CannotConnect_) {
-    const TUnsentScore unsent{Answer_.Name, Answer_.Score, Answer_.Player, SessionId_,
-                              SessionId_.empty() ? std::string() : recording};
+    TUnsentScore unsent;  // never stored: no token yet
+    unsent.Name = Answer_.Name;
+    unsent.Score = Answer_.Score;
+    unsent.Player = Answer_.Player;
+    unsent.SessionId = SessionId_;
+    if (!SessionId_.empty()) unsent.Recording = recording;
     if (!SaveUnsentScore(Form_.Options.ConfigFolder, unsent))
       std::fprintf(stderr, "quenrax: cannot keep the unsent score in %s\n", Form_.Options.ConfigFolder.string().c_str());
   }
