@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/wait.h>
-#include <zlib.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <thread>
 
 #include "TestFiles.h"
+#include "server/Upload.h"
 
 namespace fs = std::filesystem;
 using namespace quenrax::test;
@@ -22,14 +22,11 @@ namespace {
 
 const std::string kSessionId = "0123456789abcdef0123456789abcdef";
 
+// The recording an upload carries, as the server reads it.
 std::string Inflate(const std::string& bytes) {
-  std::string out(16u << 20, '\0');
-  uLongf size = uLongf(out.size());
-  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                 uLong(bytes.size())) != Z_OK)
-    return {};
-  out.resize(size);
-  return out;
+  std::string out;
+  bool tooLarge = false;
+  return quenrax::scores::Inflate(bytes, 16u << 20, out, tooLarge) ? out : std::string();
 }
 
 // A score server on a free port: the old exchange always, the verified table's requests when

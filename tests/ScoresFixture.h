@@ -7,7 +7,6 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +21,7 @@
 
 #include "online/ScoreSubmission.h"
 #include "online/TextCodec.h"
+#include "online/VerifyClient.h"
 
 namespace scores_test {
 
@@ -240,15 +240,6 @@ inline TReply Post(const std::string& url, const std::string& target, const std:
   client.set_read_timeout(20);
   auto result = client.Post(target.c_str(), body, "application/octet-stream");
   return result ? TReply{result->status, result->body} : TReply{};
-}
-
-inline std::string Deflate(const std::string& text) {
-  uLongf size = compressBound(uLong(text.size()));
-  std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-            uLong(text.size()), Z_BEST_SPEED);
-  out.resize(size);
-  return out;
 }
 
 // A session of the verified table: its id and seed, empty when none was granted.

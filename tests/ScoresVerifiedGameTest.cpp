@@ -11,6 +11,7 @@
 #include "server/Upload.h"
 
 using namespace scores_test;
+using quenrax::CompressRecording;
 
 namespace {
 
@@ -57,7 +58,7 @@ class TProxy {
       if (request.path == "/verify/upload") {
         std::string recording = Inflated(body);
         OnUpload(recording);
-        body = Deflate(recording);
+        body = CompressRecording(recording);
       }
       result = client.Post(request.target.c_str(), body, "application/octet-stream");
     } else {

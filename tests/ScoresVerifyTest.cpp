@@ -12,6 +12,7 @@
 
 using namespace scores_test;
 using namespace quenrax::scores;
+using quenrax::CompressRecording;
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST(ScoresVerify, UploadsAreTakenOnlyForAnIssuedSessionAndAStoredEntryAndNothin
   EXPECT_LT(std::stoull(seed), 1ULL << 32);
   const std::string token = server.Entry("Ann", 1500);
   // The title may say more after a colon, as the game's does.
-  const std::string good = Deflate(ReplaceFirst(Recording(session, 7200), "\n", ": replay with quenrax --replay FILE\n"));
+  const std::string good = CompressRecording(ReplaceFirst(Recording(session, 7200), "\n", ": replay with quenrax --replay FILE\n"));
 
   std::string huge = std::string(kRecordingTitle) + "\n";
   huge.resize(kMaxRecordingBytes + 1, '#');
@@ -104,17 +105,17 @@ TEST(ScoresVerify, UploadsAreTakenOnlyForAnIssuedSessionAndAStoredEntryAndNothin
   const std::vector<TCase> cases = {
       {"not zlib", session, token, "plain text", 400, "recording not zlib"},
       {"cut short", session, token, good.substr(0, good.size() / 2), 400, "recording not zlib"},
-      {"not a recording", session, token, Deflate("# quenrax recording\nseed 1\n"), 400, "not a game recording"},
-      {"a longer title", session, token, Deflate("# quenrax game recordings\nsession " + session + " 1\n"), 400,
+      {"not a recording", session, token, CompressRecording("# quenrax recording\nseed 1\n"), 400, "not a game recording"},
+      {"a longer title", session, token, CompressRecording("# quenrax game recordings\nsession " + session + " 1\n"), 400,
        "not a game recording"},
-      {"NUL inside", session, token, Deflate(Recording(session, 10) + std::string(1, '\0')), 400, "not text"},
-      {"another session's", session, token, Deflate(Recording(std::string(32, 'a'), 10)), 400, "another session"},
+      {"NUL inside", session, token, CompressRecording(Recording(session, 10) + std::string(1, '\0')), 400, "not text"},
+      {"another session's", session, token, CompressRecording(Recording(std::string(32, 'a'), 10)), 400, "another session"},
       {"session not hex", "XYZ", token, good, 400, "malformed session"},
       {"no token", session, "", good, 400, "malformed session or token"},
-      {"inflates past 16 MiB", session, token, Deflate(huge), 413, "recording too large"},
+      {"inflates past 16 MiB", session, token, CompressRecording(huge), 413, "recording too large"},
       {"past 1 MiB as sent", session, token, noise, 413, "recording too large"},
-      {"over two hours", session, token, Deflate(Recording(session, kMaxGameFrames + 1)), 413, "2 hours"},
-      {"session never issued", std::string(32, 'b'), token, Deflate(Recording(std::string(32, 'b'), 10)), 404,
+      {"over two hours", session, token, CompressRecording(Recording(session, kMaxGameFrames + 1)), 413, "2 hours"},
+      {"session never issued", std::string(32, 'b'), token, CompressRecording(Recording(std::string(32, 'b'), 10)), 404,
        "unknown session"},
       {"token of no entry", session, quenrax::TokenFromReply(server.Send("/cgi/version.pl?version&prg=Quenrax").Body),
        good, 409, "token linked to no entry"},
@@ -134,19 +135,19 @@ TEST(ScoresVerify, UploadsAreTakenOnlyForAnIssuedSessionAndAStoredEntryAndNothin
   EXPECT_EQ(server.Send("/verify/verdict?session=" + session).Body, "pending\n");
   EXPECT_EQ(server.Upload(session, token, good).Status, 409) << "a session takes one upload";
   const auto [second, secondSeed] = server.Session();
-  const THttpResponse again = server.Upload(second, token, Deflate(Recording(second, 10)));
+  const THttpResponse again = server.Upload(second, token, CompressRecording(Recording(second, 10)));
   EXPECT_EQ(again.Status, 409) << "an entry takes one recording";
   EXPECT_EQ(server.Count("SELECT count(*) FROM uploads"), 1);
   EXPECT_EQ(server.Count("SELECT count(*) FROM sessions WHERE used = 1"), 1);
 
   // Uploads waiting from one address are bounded; another address still gets in.
-  EXPECT_EQ(server.Upload(second, server.Entry("Bob", 10), Deflate(Recording(second, 10))).Status, 202);
+  EXPECT_EQ(server.Upload(second, server.Entry("Bob", 10), CompressRecording(Recording(second, 10))).Status, 202);
   const auto [third, thirdSeed] = server.Session();
-  const THttpResponse full = server.Upload(third, server.Entry("Cy", 10), Deflate(Recording(third, 10)));
+  const THttpResponse full = server.Upload(third, server.Entry("Cy", 10), CompressRecording(Recording(third, 10)));
   EXPECT_EQ(full.Status, 429);
   EXPECT_NE(full.Body.find("too many uploads waiting"), npos) << full.Body;
   const std::string cyToken = server.Entry("Cy2", 10);
-  EXPECT_EQ(server.Upload(third, cyToken, Deflate(Recording(third, 10)), "10.0.0.9").Status, 202);
+  EXPECT_EQ(server.Upload(third, cyToken, CompressRecording(Recording(third, 10)), "10.0.0.9").Status, 202);
 }
 
 TEST(ScoresVerify, SessionsPerAddressAreBounded) {
@@ -241,7 +242,7 @@ TEST(ScoresVerify, TheVerifiedTableListsOnlyVerifiedEntriesAndKeepsTheOthersOnTh
   const auto [session, seed] = server.Session();
   const std::string played = server.Entry("Played", 500);
   server.Entry("Forged", 9999999);
-  ASSERT_EQ(server.Upload(session, played, Deflate(Recording(session, 7200))).Status, 202);
+  ASSERT_EQ(server.Upload(session, played, CompressRecording(Recording(session, 7200))).Status, 202);
 
   const auto json = [&](const std::string& view) {
     return server.Send("/cgi/version.pl?prg=Quenrax&show&type=0&format=json" + view).Body;
@@ -288,7 +289,7 @@ TEST(ScoresVerify, AGameThatRunsAwayIsStoppedByItsLimitsAndRunsOffTheNetwork) {
   const auto verify = [&](const fs::path& game) {
     const auto [session, seed] = server.Session();
     const std::string token = server.Entry("Runaway", 1);
-    EXPECT_EQ(server.Upload(session, token, Deflate(Recording(session, 120))).Status, 202);
+    EXPECT_EQ(server.Upload(session, token, CompressRecording(Recording(session, 120))).Status, 202);
     TVerifierOptions options;
     options.Game = game.string();
     TVerifier verifier(*server.Store, options, [&](const std::string& line) { lines.push_back(line); });
@@ -339,13 +340,13 @@ TEST(ScoresVerify, AdminRemovesEntriesAndBansThatSubmissionsSessionsAndUploadsHo
   admin("ban address 127.0.0.1");
   EXPECT_EQ(admin("bans"), "address\t127.0.0.1\nname\tCheat\n");
   EXPECT_EQ(Post(url, "/verify/session", "").Status, 403);
-  EXPECT_EQ(Post(url, "/verify/upload?session=" + session + "&token=" + token, Deflate(Recording(session, 10))).Status, 403);
+  EXPECT_EQ(Post(url, "/verify/upload?session=" + session + "&token=" + token, CompressRecording(Recording(session, 10))).Status, 403);
   EXPECT_EQ(Submit(url, FetchToken(url), "Anyone", 5).Status, 403);
   EXPECT_EQ(SqliteValue(db, "SELECT count(*) FROM uploads"), 0);
 
   admin("unban address 127.0.0.1", &status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(Post(url, "/verify/upload?session=" + session + "&token=" + token, Deflate(Recording(session, 10))).Status, 202);
+  EXPECT_EQ(Post(url, "/verify/upload?session=" + session + "&token=" + token, CompressRecording(Recording(session, 10))).Status, 202);
   admin("frobnicate", &status);
   EXPECT_EQ(WEXITSTATUS(status), 2);
 }
@@ -368,5 +369,5 @@ TEST(ScoresVerify, ATableOfTheFirstSchemaKeepsItsEntriesAsUnverified) {
                 "\"name\":\"Old\",\"player\":\"P\",\"score\":42,\"date\":\"2023-11-14\",\"verified\":false,\"replay\":null"),
             npos);
   const auto [session, seed] = server.Session();
-  EXPECT_EQ(server.Upload(session, server.Entry("New", 43), Deflate(Recording(session, 10))).Status, 202);
+  EXPECT_EQ(server.Upload(session, server.Entry("New", 43), CompressRecording(Recording(session, 10))).Status, 202);
 }
