@@ -200,6 +200,46 @@ TEST_F(OrlixImageListTest, DataFilePicturesStayCompressedAndRebuildTheSameTextur
   EXPECT_TRUE(Messages().empty());
 }
 
+// A headless game's device: a stored picture's texture has its sizes at once and its bytes only
+// when the pixel collision first asks; a picture that fails to decode then reports as it would
+// have at loading.
+TEST_F(OrlixImageListTest, ADeviceThatDecodesOnDemandDecodesAPictureForItsFirstMask) {
+  TPixelImage picture = Solid(20, 12, 0x80336699);
+  picture.Pixels[25] = 0xFFFF00FF;  // the colour key
+  TDataFileItem keyed = Entry("keyed", Png(picture), 10, 12);
+  keyed.Transparent = true;
+  keyed.TransparentColor = 0x00FF00FF;
+  TDataFileItem broken = Entry("broken", Png(Solid(8, 8, 0xFF000000)), 0, 0);
+  broken.Picture.Data.resize(broken.Picture.Data.size() - 16);  // the header stays, the data is cut
+  const std::vector<std::uint8_t> file = WriteDataFile({keyed, broken});
+  List.ImageList.LoadFromMemory(file.data(), file.size());
+  Screen.DeviceFactory = [](TDeviceType, const TPresentParameters&, std::string&) {
+    return CreateNullDevice(/*decodeOnDemand=*/true);
+  };
+  Screen.Initialize();
+
+  TImageListItem* item = List.Find("keyed");
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(item->Texture, nullptr);
+  EXPECT_EQ(item->TextureWidth, 32);
+  EXPECT_EQ(item->TextureHeight, 16);
+  EXPECT_EQ(item->PatternCount(), 2);
+  EXPECT_TRUE(item->Texture->Bits.empty());
+  EXPECT_TRUE(Messages().empty());
+
+  EXPECT_FALSE(item->CollisionMask().At(5, 1));
+  EXPECT_TRUE(item->CollisionMask().At(6, 1));
+  EXPECT_TRUE(item->Texture->Bits.empty());  // only the mask is kept
+  EXPECT_TRUE(Messages().empty());
+
+  TImageListItem* cut = List.Find("broken");
+  ASSERT_NE(cut, nullptr);
+  ASSERT_NE(cut->Texture, nullptr);
+  EXPECT_FALSE(cut->CollisionMask().At(0, 0));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Error: Error creating texture broken"});
+  EXPECT_TRUE(Application().Terminated);
+}
+
 TEST_F(OrlixImageListTest, FilepathPicturesComeFromTheGameFolderAndAreNotKept) {
   fs::create_directories(Folder / "wdata");
   const TPicture onDisk = Png(Solid(12, 10, 0xFF0000FF));

@@ -21,7 +21,7 @@ TDeviceFactory MakeDeviceFactory(platform::IWindow* window, TRendererChoice choi
   auto softwareGL = std::make_shared<bool>(false);  // found by an earlier device
   return [window, choice, softwareGL](TDeviceType type, const TPresentParameters& params,
                                       std::string& error) -> std::unique_ptr<IOrlixDevice> {
-    if (choice == TRendererChoice::Null) return CreateNullDevice();
+    if (choice == TRendererChoice::Null) return CreateNullDevice(/*decodeOnDemand=*/true);
     SDL_Window* native = window ? window->Native() : nullptr;
     const bool wantsGL = type == TDeviceType::Hardware && choice != TRendererChoice::Software && native;
     if (wantsGL && choice == TRendererChoice::Auto && !*softwareGL) {

@@ -133,7 +133,9 @@ namespace {
 
 class TNullDevice final : public TOrlixDeviceBase {
  public:
+  explicit TNullDevice(bool decodeOnDemand) : DecodeOnDemand_(decodeOnDemand) {}
   TDeviceType Type() const override { return TDeviceType::Hardware; }
+  bool DecodesOnDemand() const override { return DecodeOnDemand_; }
   void Clear(TColor32, bool) override {}
   void Present() override {}
   bool ReadBackBuffer(TPixelImage&) override { return false; }
@@ -141,10 +143,15 @@ class TNullDevice final : public TOrlixDeviceBase {
  protected:
   bool ResizeBackBuffer(const TPresentParameters&) override { return true; }
   void DrawFan(const TVertex*, int) override {}
+
+ private:
+  bool DecodeOnDemand_;
 };
 
 }  // namespace
 
-std::unique_ptr<IOrlixDevice> CreateNullDevice() { return std::make_unique<TNullDevice>(); }
+std::unique_ptr<IOrlixDevice> CreateNullDevice(bool decodeOnDemand) {
+  return std::make_unique<TNullDevice>(decodeOnDemand);
+}
 
 }  // namespace orlix

@@ -154,6 +154,10 @@ class IOrlixDevice {
   // only, touching no device state: image lists make their textures on several threads.
   virtual TTexturePtr CreateTextureFromImage(const TPixelImage& image, bool useColorKey, TColor32 colorKey) = 0;
   virtual TTexturePtr CreateTexture(int width, int height, TPixelFormat format) = 0;
+  // True for a device that draws nothing and lets image lists decode a stored picture only
+  // when something reads its pixels (the pixel collision); a verifier's game then starts
+  // without decoding the menus' and the backdrops' pictures.
+  virtual bool DecodesOnDemand() const { return false; }
   // The last presented picture as ARGB; false when the device keeps no pixels.
   virtual bool ReadBackBuffer(TPixelImage& out) = 0;
   // Tests force a lost device with this; the next TestCooperativeLevel reports NotReset.
@@ -208,7 +212,8 @@ class TOrlixDeviceBase : public IOrlixDevice {
 TTexturePtr MakeTextureFromImage(const TPixelImage& image, bool useColorKey, TColor32 colorKey);
 int NextPowerOfTwo(int value);  // at least 2
 
-// A device that keeps states and textures but draws no pixels.
-std::unique_ptr<IOrlixDevice> CreateNullDevice();
+// A device that keeps states and textures but draws no pixels; with decodeOnDemand, its
+// image lists decode stored pictures when their pixels are first read.
+std::unique_ptr<IOrlixDevice> CreateNullDevice(bool decodeOnDemand = false);
 
 }  // namespace orlix

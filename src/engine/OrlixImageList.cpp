@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "engine/OrlixApplication.h"
 #include "engine/OrlixDataFile.h"
@@ -123,6 +124,7 @@ void TImageListItem::ReadPictureFile(const std::string& gameFolder) {
 TImageListItem::TPrepared TImageListItem::PrepareTexture(IOrlixDevice* device, const std::string& gameFolder) {
   ReadPictureFile(gameFolder);
   if (!HasPicture() || !device) return TPrepared::Nothing;
+  if (device->DecodesOnDemand() && DeferDecoding()) return TPrepared::Ready;
   std::string error;
   const bool decoded =
       Pixels.Width > 0 || TakePrefetchedPicture(Picture, Pixels) || DecodePicture(Picture, Pixels, error);
@@ -176,7 +178,49 @@ void TImageListItem::LoadTexture(IOrlixDevice* device, TOrlixRenderer* renderer,
   FinishTexture(device, renderer, PrepareTexture(device, gameFolder));
 }
 
+// A stored picture whose size its header gives gets a texture of that size with no bytes yet;
+// CollisionMask decodes it when first asked. Pictures from outside files are read at once.
+bool TImageListItem::DeferDecoding() {
+  int width = 0, height = 0;
+  if (Texture || !Filepath.empty() || Picture.Empty() || Pixels.Width > 0 || !PictureSize(Picture, width, height) ||
+      width < 1 || height < 1)
+    return false;
+  if (TileHeight < 1) TileHeight = height;
+  if (TileWidth < 1) TileWidth = width;
+  Texture = std::make_shared<TOrlixTexture>();
+  Texture->Width = NextPowerOfTwo(width);
+  Texture->Height = NextPowerOfTwo(height);
+  Texture->Format = TPixelFormat::A8R8G8B8;
+  Texture->Pitch = Texture->Width * 4;
+  Texture->Rebuildable = true;
+  TextureWidth = Texture->Width;
+  TextureHeight = Texture->Height;
+  ImageWidth = width;
+  ImageHeight = height;
+  PatternRows = ImageHeight / TileHeight;
+  PatternColumns = ImageWidth / TileWidth;
+  Undecoded_ = true;
+  return true;
+}
+
+// The deferred picture decoded into its texture, long enough to read its mask.
+void TImageListItem::DecodeDeferred() {
+  Undecoded_ = false;
+  TPixelImage pixels;
+  std::string error;
+  if (!DecodePicture(Picture, pixels, error) || pixels.Width != ImageWidth || pixels.Height != ImageHeight) {
+    FinishTexture(Device, Renderer, TPrepared::Failed);
+    return;
+  }
+  Texture->Bits = std::move(MakeTextureFromImage(pixels, Transparent, ColorKeyFor(TransparentColor))->Bits);
+  Mask_ = TOpacityMask(*Texture, ImageWidth, ImageHeight);
+  MaskTexture_ = Texture;
+  MaskRevision_ = Texture->Revision;
+  Texture->Bits = {};
+}
+
 const TOpacityMask& TImageListItem::CollisionMask() {
+  if (Undecoded_ && Texture) DecodeDeferred();
   const bool sameTexture = !MaskTexture_.owner_before(Texture) && !Texture.owner_before(MaskTexture_);
   const bool current = Texture && sameTexture && MaskRevision_ == Texture->Revision && Mask_.Width() == ImageWidth &&
                        Mask_.Height() == ImageHeight;

@@ -96,7 +96,11 @@ class TImageListItem {
   std::weak_ptr<TOrlixTexture> MaskTexture_;  // the texture Mask_ was read from
   std::uint32_t MaskRevision_ = 0;
 
+  bool Undecoded_ = false;  // the texture waits for its picture's first decode
+
   void ReadPictureFile(const std::string& gameFolder);
+  bool DeferDecoding();
+  void DecodeDeferred();
   // Corners go in reduced by half a pixel; the renderer adds it back on the far sides.
   void DrawQuad(float left, float top, float right, float bottom, const TImageDraw& draw);
 };
