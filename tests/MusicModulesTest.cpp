@@ -1,4 +1,4 @@
-// The generated music modules as the library renders them: long enough, bright, wide and
+// The generated music modules as the game's mixing renders them: long enough, bright, wide and
 // unclipped; and the score compiler's per-placement panning.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 
 #include "MusicFigures.h"
 #include "audio/MusicText.h"
+#include "engine/OrlixSound3D.h"
 
 namespace fs = std::filesystem;
 using namespace quenrax::music;
@@ -32,9 +33,9 @@ struct TModuleCase {
 // The game's track must last a long stage before it repeats; the floors sit under today's figures
 // (docs/content.md) and well above the narrow, dark modules they replaced.
 const TModuleCase kModules[] = {
-    {"1.xm", 90, 0.035, -12, 3},
-    {"2.xm", 300, 0.075, -12, 5.5},
-    {"3.xm", 30, 0.005, -12, 2},
+    {"1.xm", 90, 0.018, -12, 3},
+    {"2.xm", 300, 0.035, -12, 5.5},
+    {"3.xm", 30, 0.003, -12, 2},
 };
 
 TEST(MusicModules, LongBrightWideAndUnclipped) {
@@ -42,7 +43,8 @@ TEST(MusicModules, LongBrightWideAndUnclipped) {
     SCOPED_TRACE(c.File);
     const auto bytes = ReadFile(fs::path(QUENRAX_BINARY_DIR) / "Sounds" / c.File);
     ASSERT_FALSE(bytes.empty());
-    const TMusicFigures f = MeasureModule(bytes);
+    // At the game's rate: brightness above what its mixing keeps would not count.
+    const TMusicFigures f = MeasureModule(bytes, orlix::TModListItem::kRate);
     EXPECT_GE(f.LoopSeconds, c.MinLoopSeconds);
     EXPECT_GE(f.ShareAbove6k, c.MinShareAbove6k) << "centroid " << f.CentroidHz << " Hz";
     EXPECT_GE(f.SideToMidDb, c.MinSideToMidDb);

@@ -22,6 +22,7 @@ struct TMusicFigures {
   double QuietestSecondDbfs = 0, LoudestSecondDbfs = -200;  // RMS of whole seconds
 };
 
+// The library's own rate for the module's full band; the game itself mixes modules at 22050 Hz.
 constexpr int kFigureRate = 44100;
 constexpr size_t kFftSize = 4096;
 
@@ -53,7 +54,7 @@ inline void Fft(std::vector<std::complex<double>>& a) {
 // Sums the Hann-windowed power spectrum of the mid signal over consecutive blocks.
 class TSpectrum {
  public:
-  TSpectrum() : Power(kFftSize / 2 + 1, 0.0), Window(kFftSize) {
+  explicit TSpectrum(int rate) : Power(kFftSize / 2 + 1, 0.0), Rate(rate), Window(kFftSize) {
     for (size_t i = 0; i < kFftSize; ++i)
       Window[i] = 0.5 - 0.5 * std::cos(2.0 * 3.14159265358979323846 * static_cast<double>(i) / kFftSize);
   }
@@ -66,15 +67,16 @@ class TSpectrum {
     for (size_t k = 0; k < Power.size(); ++k) Power[k] += std::norm(bins[k]);
     Block.clear();
   }
-  double BinHz(size_t k) const { return static_cast<double>(k) * kFigureRate / kFftSize; }
+  double BinHz(size_t k) const { return static_cast<double>(k) * Rate / kFftSize; }
   std::vector<double> Power;
 
  private:
+  int Rate;
   std::vector<double> Window, Block;
 };
 
 // Renders one pass of the module (no dither, the library's default mixing) and measures it.
-inline TMusicFigures MeasureModule(const std::vector<std::uint8_t>& bytes) {
+inline TMusicFigures MeasureModule(const std::vector<std::uint8_t>& bytes, int rate = kFigureRate) {
   std::ostringstream log;
   openmpt::module module(bytes, log);
   module.ctl_set_integer("dither", 0);
@@ -83,13 +85,13 @@ inline TMusicFigures MeasureModule(const std::vector<std::uint8_t>& bytes) {
   f.LoopSeconds = module.get_duration_seconds();
 
   // Mid and side power add up to the power of both sides, so their spectra sum to the whole.
-  TSpectrum midSpectrum, sideSpectrum;
-  std::vector<float> left(kFigureRate), right(kFigureRate);
+  TSpectrum midSpectrum(rate), sideSpectrum(rate);
+  std::vector<float> left(static_cast<size_t>(rate)), right(static_cast<size_t>(rate));
   double mid = 0, side = 0, all = 0, peak = 0;
   size_t frames = 0;
   f.QuietestSecondDbfs = 0;
   while (true) {
-    const size_t got = module.read(kFigureRate, left.size(), left.data(), right.data());
+    const size_t got = module.read(rate, left.size(), left.data(), right.data());
     if (got == 0) break;
     double second = 0;
     for (size_t i = 0; i < got; ++i) {
