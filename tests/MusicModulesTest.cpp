@@ -54,7 +54,8 @@ TEST(MusicModules, LongBrightWideAndUnclipped) {
   }
 }
 
-// One channel, two rows a note: a plain note, one with its own effect, a key-off, a plain note.
+// Two rows a step: a plain note, a note with its own effect, a key-off, a plain note; the track
+// plays panned on channel 1 and as it is on channel 2.
 const char* const kPanSource = R"(
 channels 2
 rows 8
