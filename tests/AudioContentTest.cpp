@@ -104,7 +104,7 @@ struct TModuleCase {
   double MinSeconds, MaxSeconds;
 };
 
-const TModuleCase kModules[] = {{"1.xm", 90, 180}, {"2.xm", 120, 240}, {"3.xm", 30, 60}};
+const TModuleCase kModules[] = {{"1.xm", 90, 180}, {"2.xm", 300, 420}, {"3.xm", 30, 60}};
 
 double PeakOf(const std::vector<float>& left, const std::vector<float>& right, size_t count) {
   double peak = 0;

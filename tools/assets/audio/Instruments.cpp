@@ -45,6 +45,15 @@ struct TLoopTone {
   }
 };
 
+// Lifts the top of a sound: the signal plus its part above 3 kHz.
+class TPresence {
+ public:
+  double Process(double x, double amount, double rate) { return x + amount * High.High(x, 3000, rate); }
+
+ private:
+  TOnePole High;
+};
+
 double Saw(const TLoopTone& tone, size_t i, int64_t cycles, int64_t offset) {
   return SawBlep(tone.Phase(i, cycles, offset), tone.Increment(cycles));
 }
@@ -83,8 +92,10 @@ TSynthSample Pad() {
   return LoopedVoice(tone, [&](size_t i) {
     double raw = 0;
     for (int d = -3; d <= 3; ++d) raw += Saw(tone, i, tone.BaseCycles + d, (d + 3) * 7919);
-    raw = raw / 7.0 + 0.5 * std::sin(2 * kPi * tone.Phase(i, tone.BaseCycles / 2, 0));
-    const double cutoff = 1200.0 * (1.0 + 0.25 * tone.Lfo(i, 1));
+    double air = 0;
+    for (int d = -1; d <= 1; ++d) air += Saw(tone, i, 2 * tone.BaseCycles + 3 * d, (d + 1) * 5003);
+    raw = raw / 7.0 + 0.35 * air / 3.0 + 0.3 * std::sin(2 * kPi * tone.Phase(i, tone.BaseCycles / 2, 0));
+    const double cutoff = 6500.0 * (1.0 + 0.25 * tone.Lfo(i, 1));
     return f2.Process(f1.Process(raw, cutoff, 0.6, tone.Rate).Low, cutoff, 0.6, tone.Rate).Low;
   });
 }
@@ -93,10 +104,12 @@ TSynthSample Strings() {
   const TLoopTone tone(32000, 0.25, 1.5, NoteHz(48), 1);
   TSvf low;
   TOnePole high;
+  TPresence presence;
   return LoopedVoice(tone, [&](size_t i) {
     double raw = 0;
     for (int d = -2; d <= 2; ++d) raw += Saw(tone, i, tone.BaseCycles + 2 * d, (d + 2) * 6133);
-    return high.High(low.Process(raw / 5.0, 3000, 0.7, tone.Rate).Low, 200, tone.Rate);
+    const double bright = presence.Process(low.Process(raw / 5.0, 10000, 0.7, tone.Rate).Low, 1.0, tone.Rate);
+    return high.High(bright, 200, tone.Rate);
   });
 }
 
@@ -104,9 +117,10 @@ TSynthSample Lead() {
   const TLoopTone tone(32000, 0.1, 1.0, NoteHz(48), 1);
   const int64_t k = tone.BaseCycles;
   TSvf low;
+  TPresence presence;
   return LoopedVoice(tone, [&](size_t i) {
     const double raw = 0.4 * Saw(tone, i, k, 0) + 0.4 * Saw(tone, i, k + 2, 12345) + 0.3 * Square(tone, i, k, 777, 0.5);
-    return low.Process(raw, 4000, 0.9, tone.Rate).Low;
+    return presence.Process(low.Process(raw, 11000, 0.9, tone.Rate).Low, 0.8, tone.Rate);
   });
 }
 
@@ -116,7 +130,7 @@ TSynthSample SquareLead() {
   TSvf low;
   return LoopedVoice(tone, [&](size_t i) {
     const double raw = 0.6 * Square(tone, i, k, 0, 0.3) + 0.4 * Square(tone, i, k + 1, 4321, 0.5);
-    return low.Process(raw, 5000, 0.8, tone.Rate).Low;
+    return low.Process(raw, 10000, 0.8, tone.Rate).Low;
   });
 }
 
@@ -126,7 +140,7 @@ TSynthSample Bass() {
   TSvf low;
   return LoopedVoice(tone, [&](size_t i) {
     const double raw = 0.7 * Saw(tone, i, k, 0) + 0.4 * Square(tone, i, k, 0, 0.5);
-    return std::tanh(1.5 * low.Process(raw, 650, 1.3, tone.Rate).Low);
+    return std::tanh(1.5 * low.Process(raw, 900, 1.3, tone.Rate).Low);
   });
 }
 
@@ -150,7 +164,7 @@ TSynthSample Pluck() {
     p1 -= std::floor(p1);
     p2 -= std::floor(p2);
     const double raw = 0.5 * SawBlep(p1, i1) + 0.5 * SawBlep(p2, i2);
-    return low.Process(raw, 300.0 + 5000.0 * Decay(t, 0.08), 1.0, rate).Low * AttackDecay(t, 0.002, 0.35);
+    return low.Process(raw, 1500.0 + 9000.0 * Decay(t, 0.1), 1.0, rate).Low * AttackDecay(t, 0.002, 0.35);
   });
   return OneShot(std::move(out), rate, hz);
 }
@@ -160,7 +174,8 @@ TSynthSample Bell() {
   TBuffer out = Render(2.5, rate, [&](double t) {
     const double bright = std::sin(2 * kPi * hz * t + 3.0 * Decay(t, 0.4) * std::sin(2 * kPi * hz * 3.5 * t));
     const double warm = std::sin(2 * kPi * hz * t + 1.0 * Decay(t, 0.8) * std::sin(2 * kPi * hz * t));
-    return (0.6 * bright + 0.5 * warm) * AttackDecay(t, 0.002, 0.9);
+    const double glint = std::sin(2 * kPi * hz * 5.03 * t) * Decay(t, 0.4);
+    return (0.6 * bright + 0.5 * warm + 0.3 * glint) * AttackDecay(t, 0.002, 0.9);
   });
   return OneShot(std::move(out), rate, hz);
 }
@@ -170,8 +185,9 @@ TSynthSample ElectricPiano() {
   TBuffer out = Render(2.5, rate, [&](double t) {
     const double index = 1.8 * Decay(t, 0.5) + 0.2;
     const double body = std::sin(2 * kPi * hz * t + index * std::sin(2 * kPi * hz * t));
-    const double tine = std::sin(2 * kPi * hz * 14.0 * t) * Decay(t, 0.02) * 0.25;
-    return (body * (0.7 * Decay(t, 1.1) + 0.3 * Decay(t, 0.15)) + tine) * std::min(1.0, t / 0.002);
+    const double tine = std::sin(2 * kPi * hz * 14.0 * t) * Decay(t, 0.12) * 0.3;
+    const double bark = std::sin(2 * kPi * hz * t + 2.5 * Decay(t, 0.3) * std::sin(2 * kPi * hz * 4.0 * t)) * Decay(t, 0.6);
+    return (body * (0.7 * Decay(t, 1.1) + 0.3 * Decay(t, 0.15)) + 0.3 * bark + tine) * std::min(1.0, t / 0.002);
   });
   return OneShot(std::move(out), rate, hz);
 }
@@ -216,22 +232,49 @@ TSynthSample Clap() {
 }
 
 // Six detuned square waves through a high band: the metallic body of a cymbal.
-TBuffer Metal(double seconds, double rate, double tau, uint32_t seed) {
+TBuffer Metal(double seconds, double rate, double tau, uint32_t seed, double bandHz) {
   const double freqs[6] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
   TNoise noise(seed);
   TSvf band, high;
   return Render(seconds, rate, [&](double t) {
     double sq = 0;
     for (double f : freqs) sq += std::fmod(f * 1.7 * t, 1.0) < 0.5 ? 1.0 : -1.0;
-    const double shimmer = band.Process(sq / 6.0, 10000, 1.2, rate).Band;
-    const double hiss = high.Process(noise.White(), 7000, 0.7, rate).High;
+    const double shimmer = band.Process(sq / 6.0, bandHz, 1.2, rate).Band;
+    const double hiss = high.Process(noise.White(), 0.7 * bandHz, 0.7, rate).High;
     return (0.6 * shimmer + 0.5 * hiss) * AttackDecay(t, 0.0005, tau);
   });
 }
 
-TSynthSample ClosedHat() { return Drum(Metal(0.12, 44100, 0.03, 14), 44100); }
-TSynthSample OpenHat() { return Drum(Metal(0.5, 44100, 0.16, 15), 44100); }
-TSynthSample Crash() { return Drum(Metal(2.0, 44100, 0.7, 16), 44100); }
+// The game mixes modules at 22050 Hz: hats centred at 8 kHz keep their sizzle there.
+TSynthSample ClosedHat() { return Drum(Metal(0.12, 44100, 0.04, 14, 8000), 44100); }
+TSynthSample OpenHat() { return Drum(Metal(0.5, 44100, 0.16, 15, 8000), 44100); }
+TSynthSample Crash() { return Drum(Metal(2.0, 44100, 0.7, 16, 9000), 44100); }
+TSynthSample Ride() { return Drum(Metal(1.2, 44100, 0.4, 17, 6500), 44100); }
+
+// A short burst of high noise: the sixteenths that give a quiet section its air.
+TSynthSample Shaker() {
+  const double rate = 44100;
+  TNoise noise(18);
+  TSvf band;
+  TBuffer out = Render(0.12, rate, [&](double t) {
+    return band.Process(noise.White(), 8500, 0.9, rate).Band * AttackDecay(t, 0.006, 0.028);
+  });
+  return Drum(std::move(out), rate);
+}
+
+// A thin, bright sustained layer above the chords: detuned saws with the body taken out.
+TSynthSample Shimmer() {
+  const TLoopTone tone(32000, 0.25, 1.5, NoteHz(60), 1);
+  TSvf low;
+  TOnePole high1, high2;
+  return LoopedVoice(tone, [&](size_t i) {
+    double raw = 0;
+    for (int d = -2; d <= 2; ++d) raw += Saw(tone, i, tone.BaseCycles + 3 * d, (d + 2) * 4099);
+    raw += 0.6 * std::sin(2 * kPi * tone.Phase(i, 2 * tone.BaseCycles, 0)) * (0.6 + 0.4 * tone.Lfo(i, 3));
+    const double bright = low.Process(raw / 5.0, 11000, 0.7, tone.Rate).Low;
+    return high2.High(high1.High(bright, 1500, tone.Rate), 1500, tone.Rate);
+  });
+}
 
 TSynthSample Tom() {
   const double rate = 44100;
@@ -249,7 +292,7 @@ const std::map<std::string, std::function<TSynthSample()>>& Presets() {
       {"bass", Bass},     {"subbass", SubBass}, {"pluck", Pluck},     {"bell", Bell},
       {"epiano", ElectricPiano},                {"kick", Kick},       {"snare", Snare},
       {"clap", Clap},     {"hat", ClosedHat},   {"openhat", OpenHat}, {"crash", Crash},
-      {"tom", Tom},
+      {"tom", Tom},       {"ride", Ride},       {"shaker", Shaker},   {"shimmer", Shimmer},
   };
   return presets;
 }

@@ -43,6 +43,7 @@ struct TPlacement {
   int Transpose = 0, Delay = 0;
   int Instrument = -1;  // replaces the track's own instrument when set
   double Scale = 1.0;
+  int Pan = -1;  // 0..255: every note of the track is placed there, -1 = the instrument's own
 };
 
 struct TPatternDef {
@@ -314,6 +315,7 @@ class TCompiler {
         else if (m[0] == '>') place.Delay = ParseInt(m.substr(1), 0, 255, line.Number, "delay");
         else if (m[0] == '*') place.Scale = ParseScale(m.substr(1), line.Number);
         else if (m[0] == '@') place.Instrument = FindInstrument(m.substr(1), line.Number);
+        else if (m.rfind("pan=", 0) == 0) place.Pan = ParseInt(m.substr(4), 0, 255, line.Number, "pan");
         else Fail(line.Number, "unknown placement modifier '" + m + "'");
       }
       for (const auto& other : pattern.Placements)
@@ -375,6 +377,10 @@ TXmCell BuildCell(const TStep& step, const TPlacement& place, int trackInstrumen
   if (step.Effect >= 0) {
     cell.Effect = static_cast<uint8_t>(step.Effect);
     cell.Param = static_cast<uint8_t>(step.Param);
+  } else if (place.Pan >= 0 && cell.Note && cell.Note != kXmKeyOff) {
+    // A struck note takes its instrument's panning, so the placement's is set again on each.
+    cell.Effect = kXmSetPanning;
+    cell.Param = static_cast<uint8_t>(place.Pan);
   }
   return cell;
 }

@@ -7,6 +7,7 @@
 namespace assets::audio {
 
 constexpr int kXmKeyOff = 97;  // note value that releases the key
+constexpr int kXmSetPanning = 8;  // effect 8xx: channel panning 0..255
 
 struct TXmCell {
   uint8_t Note = 0;        // 0 none, 1 = C-0 ... 96 = B-7, 97 key off
