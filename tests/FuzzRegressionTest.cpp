@@ -43,7 +43,9 @@ TEST(FuzzRegressions, EveryFindingIsReadCleanly) {
       const std::vector<std::uint8_t> bytes = ReadBytes(file.path());
       const TFuzzResult result = target.Entry(bytes.data(), bytes.size());
       EXPECT_EQ(result.Broken, "");
-      if (target.HasErrorText && !result.Accepted) EXPECT_NE(result.Error, "");
+      if (target.HasErrorText && !result.Accepted) {
+        EXPECT_NE(result.Error, "");
+      }
       ++files;
     }
   }
