@@ -39,6 +39,16 @@ TDataFileItem Entry(const std::string& name, const TPicture& picture, int tileW,
   return item;
 }
 
+// 20 x 12 in two tiles; the pixel at (5, 1) is the colour key, which reads as empty.
+TDataFileItem KeyedEntry() {
+  TPixelImage picture = Solid(20, 12, 0x80336699);
+  picture.Pixels[25] = 0xFFFF00FF;
+  TDataFileItem entry = Entry("keyed", Png(picture), 10, 12);
+  entry.Transparent = true;
+  entry.TransparentColor = 0x00FF00FF;
+  return entry;
+}
+
 class OrlixImageListTest : public ::testing::Test {
  protected:
   TOrlixScreen Screen;
@@ -159,11 +169,7 @@ TEST_F(OrlixImageListTest, TexturesArePowersOfTwoWithTheColourKeyAsZero) {
 }
 
 TEST_F(OrlixImageListTest, DataFilePicturesStayCompressedAndRebuildTheSameTexture) {
-  TPixelImage picture = Solid(20, 12, 0x80336699);
-  picture.Pixels[25] = 0xFFFF00FF;  // the colour key
-  TDataFileItem entry = Entry("keyed", Png(picture), 10, 12);
-  entry.Transparent = true;
-  entry.TransparentColor = 0x00FF00FF;
+  const TDataFileItem entry = KeyedEntry();
   const std::vector<std::uint8_t> file = WriteDataFile({entry});
   List.ImageList.LoadFromMemory(file.data(), file.size());
   TImageListItem* item = List.Find("keyed");
@@ -204,11 +210,7 @@ TEST_F(OrlixImageListTest, DataFilePicturesStayCompressedAndRebuildTheSameTextur
 // when the pixel collision first asks; a picture that fails to decode then reports as it would
 // have at loading.
 TEST_F(OrlixImageListTest, ADeviceThatDecodesOnDemandDecodesAPictureForItsFirstMask) {
-  TPixelImage picture = Solid(20, 12, 0x80336699);
-  picture.Pixels[25] = 0xFFFF00FF;  // the colour key
-  TDataFileItem keyed = Entry("keyed", Png(picture), 10, 12);
-  keyed.Transparent = true;
-  keyed.TransparentColor = 0x00FF00FF;
+  const TDataFileItem keyed = KeyedEntry();
   TDataFileItem broken = Entry("broken", Png(Solid(8, 8, 0xFF000000)), 0, 0);
   broken.Picture.Data.resize(broken.Picture.Data.size() - 16);  // the header stays, the data is cut
   const std::vector<std::uint8_t> file = WriteDataFile({keyed, broken});
