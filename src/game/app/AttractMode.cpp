@@ -151,7 +151,6 @@ void TAttractMode::StartDemo() {
   EndRequested_ = false;
   Label_ = nullptr;
   Form_.NewGame();
-  Form_.OrlixFont2->SetFont("DS Crystal", 40, 0);  // the menu backdrop sets its own size again
 }
 
 void TAttractMode::ShowLabel() {

@@ -163,7 +163,10 @@ TGradient Flat(std::uint32_t rgb, double opacity, const TPanelBox& box) {
 void OutlinedText(orlix::TOrlixFont& font, std::int32_t x, std::int32_t y, const std::string& text) {
   const std::uint8_t a = font.Alpha;
   const auto [r, g, b] = kOutline;
-  // A soft shadow below and right, then the outline on all eight sides, then the text.
+  // A soft dark halo two pixels out and a shadow below and right, then the outline on all eight
+  // sides, then the text.
+  for (const auto& [dx, dy] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}})
+    font.TextOutColor(x + dx, y + dy, text, r, g, b, Scaled(70, a));
   font.TextOutColor(x + 2, y + 2, text, r, g, b, Scaled(150, a));
   for (const auto& [dx, dy] : {std::pair{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}})
     font.TextOutColor(x + dx, y + dy, text, r, g, b, Scaled(235, a));
