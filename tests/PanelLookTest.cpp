@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cstdlib>
 #include <string>
 
+#include "engine/GLDevice.h"
 #include "engine/OrlixFont.h"
 #include "engine/OrlixScreen.h"
+#include "engine/SoftwareDevice.h"
 #include "game/app/PanelLook.h"
 #include "SoftwareScreen.h"
 
@@ -36,6 +41,23 @@ std::uint32_t At(const TPixelImage& image, int x, int y) {
 }
 
 int Luma(std::uint32_t rgb) { return int((rgb >> 16) & 0xFF) + int((rgb >> 8) & 0xFF) + int(rgb & 0xFF); }
+
+// A panel over a grey field on whatever device the factory gives, read back from the device.
+TPixelImage PanelPicture(const TDeviceFactory& factory) {
+  TOrlixScreen screen;
+  screen.Width = 240;
+  screen.Height = 120;
+  screen.BackBufferAccess = true;
+  screen.DeviceFactory = factory;
+  screen.Initialize();
+  screen.Clear(128, 128, 128, 255);
+  screen.BeginScene();
+  quenrax::DrawPanel(screen, {20, 10, 200, 90}, quenrax::kPanelAmber, 230);
+  screen.EndScene();
+  TPixelImage out;
+  EXPECT_TRUE(screen.Device()->ReadBackBuffer(out));
+  return out;
+}
 
 }  // namespace
 
@@ -92,4 +114,40 @@ TEST(PanelLook, OutlinedTextIsRingedByDarkUnderTheLetters) {
     }
   EXPECT_GT(dark, 100);
   EXPECT_GT(solidStrokes, 20);
+}
+
+// The panel is the game's first untextured drawing: OpenGL, the game's usual device, must draw
+// it as the software device does.
+TEST(PanelLook, OpenGLDrawsThePanelAsTheSoftwareDeviceDoes) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video (run under xvfb-run -a)";
+  SDL_Window* window = SDL_CreateWindow("test", 0, 0, 240, 120, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!window) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    GTEST_SKIP() << "no OpenGL window";
+  }
+  std::string error;
+  if (!CreateGLDevice(TPresentParameters{}, window, error)) {
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    GTEST_SKIP() << "no OpenGL 3.3: " << error;
+  }
+  const TPixelImage gl = PanelPicture([&](TDeviceType, const TPresentParameters& params, std::string& e) {
+    return CreateGLDevice(params, window, e);
+  });
+  const TPixelImage software = PanelPicture([](TDeviceType, const TPresentParameters& params, std::string&) {
+    return CreateSoftwareDevice(params, nullptr);
+  });
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ASSERT_EQ(gl.Pixels.size(), software.Pixels.size());
+  // GL blends in floats, and an edge within a rounding error of a pixel centre may fall either way.
+  int differing = 0;
+  for (std::size_t i = 0; i < gl.Pixels.size(); ++i) {
+    int worst = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      worst = std::max(worst, std::abs(int((gl.Pixels[i] >> shift) & 0xFF) - int((software.Pixels[i] >> shift) & 0xFF)));
+    if (worst > 4) ++differing;
+  }
+  EXPECT_LE(differing, int(gl.Pixels.size() / 1000));
+  EXPECT_NE(At(gl, 120, 55), At(gl, 5, 5));  // something was drawn
 }
