@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 #include "engine/OrlixFont.h"
 #include "engine/OrlixScreen.h"
