@@ -66,14 +66,14 @@ bool ResolveFamily(const std::string& family, bool bold, bool italic, TFaceFile&
 
 }  // namespace
 
-// Stand-ins from fonts-dejavu-core/-extra, fonts-liberation2 and fonts-urw-base35.
+// Stand-ins from fonts-dejavu-core/-extra, fonts-liberation2, fonts-urw-base35 and fonts-b612.
 const std::vector<TFaceMapping>& FaceTable() {
   static const std::vector<TFaceMapping> table = {
-      {"DS Crystal", "DejaVu Sans Mono", false},  // narrow digital readout: a monospaced face
-      {"Impact", "Nimbus Sans Narrow", true},     // heavy condensed sans
-      {"Friday13", "URW Bookman", true},          // bold display face
-      {"Verdana", "DejaVu Sans", false},          // the wide humanist sans it was modelled on
-      {"Arial", "Liberation Sans", false},        // metric-compatible
+      {"DS Crystal", "B612 Mono", false},     // digital readout: a face made for cockpit displays
+      {"Impact", "Nimbus Sans Narrow", true},  // heavy condensed sans
+      {"Friday13", "URW Bookman", true},       // bold display face
+      {"Verdana", "DejaVu Sans", false},       // the wide humanist sans it was modelled on
+      {"Arial", "Liberation Sans", false},     // metric-compatible
   };
   return table;
 }

@@ -2,7 +2,9 @@
 
 #include "engine/OrlixApplication.h"
 #include "engine/OrlixFont.h"
+#include "engine/OrlixScreen.h"
 #include "engine/OrlixSprite.h"
+#include "game/app/PanelLook.h"
 #include "game/app/Unit_space.h"
 
 namespace quenrax {
@@ -13,11 +15,11 @@ using platform::TEvent;
 
 const char* const kLabelName = "demo";
 
-// "DEMO" over the demo, in the face of the HUD, blinking slowly. A sprite, so that every
-// screen of a game draws it with its sprites and it leaves with them.
+// "DEMO" over the demo, on a small panel in the menus' look, blinking slowly. A sprite, so that
+// every screen of a game draws it with its sprites and it leaves with them.
 class TDemoLabel : public orlix::TSprite {
  public:
-  TDemoLabel(orlix::TOrlixSprite* engine, orlix::TOrlixFont& font) : TSprite(engine), Font_(font) {
+  TDemoLabel(orlix::TOrlixSprite* engine, orlix::TOrlixScreen& screen) : TSprite(engine), Screen_(screen) {
     SetName(kLabelName);
     SetZ(1000);
     Collide = false;
@@ -27,13 +29,15 @@ class TDemoLabel : public orlix::TSprite {
   void DoDraw() override {
     if (Tick_ % 120 >= 90) return;
     const std::string text = "DEMO";
-    const std::int32_t x = 400 - Font_.TextWidth(text) / 2;
-    Font_.TextOutColor(x + 2, 52, text, 0, 0, 0, 200);
-    Font_.TextOutColor(x, 50, text, 255, 210, 60, 255);
+    orlix::TOrlixFont& font = PanelFont(Screen_, TPanelFace::Headline, 24);
+    const std::int32_t width = font.TextWidth(text), height = font.TextHeight(text);
+    const std::int32_t x = 400 - width / 2;
+    DrawPanel(Screen_, {float(x - 26), 50.0f - 9.0f, float(width + 52), float(height + 18)}, kPanelAmber, 230);
+    HeadlineText(font, x, 50, text, kPanelAmber);
   }
 
  private:
-  orlix::TOrlixFont& Font_;
+  orlix::TOrlixScreen& Screen_;
   std::int32_t Tick_ = 0;
 };
 
@@ -147,12 +151,11 @@ void TAttractMode::StartDemo() {
   EndRequested_ = false;
   Label_ = nullptr;
   Form_.NewGame();
-  Form_.OrlixFont2->SetFont("DS Crystal", 40, 0);  // the menu backdrop sets its own size again
 }
 
 void TAttractMode::ShowLabel() {
   if (Alive(*Form_.OrlixSprite1, Label_)) return;
-  Label_ = new TDemoLabel(Form_.OrlixSprite1.get(), *Form_.OrlixFont2);
+  Label_ = new TDemoLabel(Form_.OrlixSprite1.get(), *Form_.OrlixScreen1);
 }
 
 void TAttractMode::RestoreSettings() {

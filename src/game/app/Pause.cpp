@@ -1,10 +1,10 @@
 // The pause: play stands still as under the quit dialog (no frame of play runs, nothing is
 // drawn at random) and a panel over the frozen field says how to go on.
 #include "engine/OrlixFont.h"
-#include "engine/OrlixImageList.h"
 #include "engine/OrlixScreen.h"
 #include "engine/OrlixSprite.h"
 #include "game/app/GameKeys.h"
+#include "game/app/PanelLook.h"
 #include "game/app/Unit_space.h"
 #include "game/player/Prizes.h"
 
@@ -28,17 +28,16 @@ void TForm1::PauseFrame() {
   OrlixSprite1->Draw();
   DrawIndicatorFigures();
   DrawHud();
-  if (orlix::TImageListItem* field = OrlixImageList1->Find("editname"); field && field->Texture) {
-    constexpr float kScale = 1.5f;
-    const float x = 400.0f - float(field->ImageWidth) * kScale / 2.0f;
-    const float y = 300.0f - float(field->ImageHeight) * kScale / 2.0f;
-    field->DrawAlpha({.X = x, .Y = y, .ScaleX = kScale, .ScaleY = kScale, .Colors = orlix::EveryCorner(0xE6FFFFFF), .PatternIndex = 1}, false);
-  }
-  orlix::TOrlixFont& font = *OrlixFont1;
-  const std::string title = "PAUSED";
-  font.TextOutColor(400 - font.TextWidth(title) / 2, 282, title, 20, 20, 30, 255);
+  // The panel the menus draw their dialogs on, with the title at 282 and the hint at 340.
+  DrawPanel(*OrlixScreen1, {260, 262, 280, 114}, kPanelCyan, 255);
+  orlix::TOrlixFont& title = PanelFont(*OrlixScreen1, TPanelFace::Headline, 22);
+  const std::string paused = "PAUSED";
+  HeadlineText(title, 400 - title.TextWidth(paused) / 2, 282, paused, kPanelCyan);
+  DrawDivider(*OrlixScreen1, 290, 326, 220, kPanelCyan);
+  orlix::TOrlixFont& small = PanelFont(*OrlixScreen1, TPanelFace::Body, 11);
   const std::string hint = "P or Esc to go on";
-  font.TextOut(400 - font.TextWidth(hint) / 2, 340, hint);
+  small.TextOutColor(400 - small.TextWidth(hint) / 2, 340, hint, std::uint8_t(kPanelTextSoft >> 16),
+                     std::uint8_t(kPanelTextSoft >> 8), std::uint8_t(kPanelTextSoft), 255);
   OrlixScreen1->EndScene();
 }
 

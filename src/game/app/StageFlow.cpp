@@ -12,6 +12,7 @@
 #include "game/app/Config.h"
 #include "game/app/GameKeys.h"
 #include "game/app/HiScores.h"
+#include "game/app/PanelLook.h"
 #include "game/app/Random.h"
 #include "game/app/ScoreProof.h"
 #include "game/app/Unit_space.h"
@@ -52,6 +53,18 @@ void LowerPatternLimits(std::int32_t s, std::int32_t& limit1, std::int32_t& limi
 void SetIndicatorsVisible(TForm1& form, bool visible) {
   for (std::int32_t i = 0; i < form.IndicatorCount; ++i)
     if (form.Indicators[i].Sprite) form.Indicators[i].Sprite->Visible = visible;
+}
+
+// The stage banner as the menus letter their panels: a headline on a panel, fading in and out
+// over its first and last frames. The text keeps the banner's place, (330, 260).
+void DrawStageBanner(orlix::TOrlixScreen& screen, const std::string& text, std::int32_t frame, std::int32_t frames) {
+  constexpr std::int32_t kFade = 16;
+  const std::int32_t edge = std::min(frame + 1, frames - frame);
+  const auto alpha = std::uint8_t(255 * std::clamp(edge, 0, kFade) / kFade);
+  orlix::TOrlixFont& font = PanelFont(screen, TPanelFace::Headline, 28);
+  const float width = float(font.TextWidth(text)), height = float(font.TextHeight(text));
+  DrawPanel(screen, {330.0f - 34.0f, 260.0f - 14.0f, width + 68.0f, height + 28.0f}, kPanelCyan, alpha);
+  HeadlineText(font, 330, 260, text, kPanelCyan, alpha);
 }
 
 }  // namespace
@@ -181,7 +194,7 @@ void TForm1::StageIntroFrame() {
   if (IntroTick == 540) PlaySound("begin");
   if (IntroTick > 540 && IntroTick < 740) {
     if (IntroTick > 543 && IntroTick < 670) Hyper->SetAlpha(Hyper->Alpha - 1);
-    OrlixFont1->TextOut(330, 260, "Stage " + std::to_string(Stage));
+    DrawStageBanner(*OrlixScreen1, "Stage " + std::to_string(Stage), IntroTick - 541, 740 - 541);
   }
   OrlixScreen1->EndScene();
   ++IntroTick;
@@ -319,12 +332,6 @@ void TForm1::PlayFrame() {
 
 namespace {
 
-// HUD text with a one-pixel dark shadow, so it reads over bright scenery.
-void HudText(orlix::TOrlixFont& font, std::int32_t x, std::int32_t y, const std::string& text) {
-  font.TextOutColor(x + 1, y + 1, text, 0, 0, 0, font.Alpha);
-  font.TextOut(x, y, text);
-}
-
 // Left edge of the health bar's frame and the gap kept between the label and it.
 constexpr std::int32_t kHealthBarLeft = 681;
 constexpr std::int32_t kHealthLabelGap = 6;
@@ -340,11 +347,11 @@ void TForm1::DrawHud() {
   // and the health label ends before the bar instead of running under it.
   const std::int32_t stageWidth = font.TextWidth(stage);
   const std::int32_t stageX = std::min(745 - stageWidth / 2, 795 - stageWidth);
-  HudText(font, stageX, 5, stage);
-  HudText(font, 400 - font.TextWidth(score) / 2, 5, score);
-  HudText(font, 20, 5, lives);
+  OutlinedText(font, stageX, 5, stage);
+  OutlinedText(font, 400 - font.TextWidth(score) / 2, 5, score);
+  OutlinedText(font, 20, 5, lives);
   const std::string health = "Health:";
-  HudText(font, std::min(610, kHealthBarLeft - kHealthLabelGap - font.TextWidth(health)), 568, health);
+  OutlinedText(font, std::min(610, kHealthBarLeft - kHealthLabelGap - font.TextWidth(health)), 568, health);
 }
 
 void TForm1::ClearPlayField() {
