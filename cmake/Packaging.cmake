@@ -65,7 +65,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME quenrax)
 set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
 # The faces the game draws with come from these packages through fontconfig.
-set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation2, fonts-urw-base35")
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-b612, fonts-dejavu-core, fonts-liberation2, fonts-urw-base35")
 set(CPACK_COMPONENT_GAME_DESCRIPTION "vertically scrolling space shooter
 Fly up through an endless run of stages: formations of fighters, meteorites,
 islands with gun turrets, stations and mega-stations. Shoot meteorites for
