@@ -123,7 +123,8 @@ TEST(ConfigGame, AFailedSaveIsShownInTheMenuAndSaidAgainAtExit) {
   ASSERT_EQ(saved.Height, 600);
   ASSERT_EQ(failed.Width, saved.Width);
   ASSERT_EQ(failed.Height, saved.Height);
-  EXPECT_FALSE(RowsDiffer(saved, failed, 0, 540)) << "the menu itself must not change";
+  // The notice's two lines in the running text's face take the rows from about 537 down.
+  EXPECT_FALSE(RowsDiffer(saved, failed, 0, 520)) << "the menu itself must not change";
   EXPECT_TRUE(RowsDiffer(saved, failed, 550, 600)) << "no notice at the foot of the menu";
   fs::remove_all(good);
   fs::remove_all(failing);
