@@ -52,7 +52,7 @@ def wait_for(condition, seconds):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--shim", required=True)
-    parser.add_argument("--window", required=True, help="window name to look for")
+    parser.add_argument("--window", required=True, help="window name (or class) to look for")
     parser.add_argument("--enter", default="", help="keys pressed, one by one, to reach play")
     parser.add_argument("--fire", default="space")
     parser.add_argument("--settle", type=float, default=2.0, help="seconds of play before measuring")
@@ -76,7 +76,12 @@ def main():
     game = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     result = {"ok": False}
     try:
-        window = wait_for(lambda: game.poll() is None and xdotool("search", "--name", args.window).split("\n")[0], 300)
+        # By name, else by class: xdotool finds no window by a name set only in UTF-8 (the peer's).
+        def find_window():
+            found = xdotool("search", "--name", args.window) or xdotool("search", "--class", args.window)
+            return found.split("\n")[0]
+
+        window = wait_for(lambda: game.poll() is None and find_window(), 300)
         if not window or not wait_for(lambda: presents(counter) > 0, 300):
             raise RuntimeError("no window or no picture")
         xdotool("windowactivate", window)
