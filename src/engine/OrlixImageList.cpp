@@ -203,24 +203,25 @@ bool TImageListItem::DeferDecoding() {
   return true;
 }
 
-// The deferred picture decoded into its texture, long enough to read its mask.
-void TImageListItem::DecodeDeferred() {
+// The deferred picture decoded into its texture; false (reported) when it does not decode.
+bool TImageListItem::DecodeDeferred() {
   Undecoded_ = false;
   TPixelImage pixels;
   std::string error;
   if (!DecodePicture(Picture, pixels, error) || pixels.Width != ImageWidth || pixels.Height != ImageHeight) {
     FinishTexture(Device, Renderer, TPrepared::Failed);
-    return;
+    return false;
   }
   Texture->Bits = std::move(MakeTextureFromImage(pixels, Transparent, ColorKeyFor(TransparentColor))->Bits);
-  Mask_ = TOpacityMask(*Texture, ImageWidth, ImageHeight);
-  MaskTexture_ = Texture;
-  MaskRevision_ = Texture->Revision;
-  Texture->Bits = {};
+  return true;
 }
 
 const TOpacityMask& TImageListItem::CollisionMask() {
-  if (Undecoded_ && Texture) DecodeDeferred();
+  if (Undecoded_ && Texture && DecodeDeferred()) {
+    const TOpacityMask& mask = CollisionMask();  // made from the bytes just decoded
+    Texture->Bits = {};                          // only the mask is kept
+    return mask;
+  }
   const bool sameTexture = !MaskTexture_.owner_before(Texture) && !Texture.owner_before(MaskTexture_);
   const bool current = Texture && sameTexture && MaskRevision_ == Texture->Revision && Mask_.Width() == ImageWidth &&
                        Mask_.Height() == ImageHeight;
