@@ -78,8 +78,10 @@ void TPictureScaler::ScaleNearest(const TPixels& from, TPixels& to, int scaleX, 
     const std::uint32_t* in = RowOf(from, y);
     std::uint32_t* first = RowOf(to, y * scaleY);
     std::uint32_t* out = first;
-    for (int x = 0; x < from.Width; ++x)
-      for (int k = 0; k < scaleX; ++k) *out++ = in[x];
+    if (scaleX == 1) std::memcpy(out, in, std::size_t(from.Width) * 4);  // the window at 1:1, every frame
+    else
+      for (int x = 0; x < from.Width; ++x)
+        for (int k = 0; k < scaleX; ++k) *out++ = in[x];
     for (int k = 1; k < scaleY; ++k) std::memcpy(RowOf(to, y * scaleY + k), first, std::size_t(to.Width) * 4);
   }
 }
