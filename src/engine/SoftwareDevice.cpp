@@ -239,6 +239,9 @@ void BlendSpan(TBlend srcBlend, TBlend dstBlend, const std::uint32_t* src, std::
 struct TColumns {
   std::vector<std::int32_t> X0, X1;
   std::vector<std::array<std::int16_t, 8>> Weights;
+  // Pixels i and i + 1 filter texels X0[i], X0[i] + 1 and X0[i] + 2, all inside the row with
+  // one to spare: a quad drawn at nearly its own size reads its four texels in one load.
+  std::vector<std::uint8_t> Consecutive;
 };
 
 void BuildColumns(const TTexView& tex, std::int64_t u, std::int64_t du, int count, TColumns& out) {
@@ -253,6 +256,11 @@ void BuildColumns(const TTexView& tex, std::int64_t u, std::int64_t du, int coun
     const std::int16_t f = std::int16_t((u >> 24) & 0xFF), g = std::int16_t(256 - f);
     out.Weights[std::size_t(i)] = {g, g, g, g, f, f, f, f};
     u += du;
+  }
+  out.Consecutive.assign(std::size_t(count), 0);
+  for (std::size_t i = 0; i + 1 < std::size_t(count); ++i) {
+    const std::int32_t x0 = out.X0[i];
+    out.Consecutive[i] = x0 + 3 < tex.Width && out.X1[i] == x0 + 1 && out.X0[i + 1] == x0 + 1 && out.X1[i + 1] == x0 + 2;
   }
 }
 
@@ -412,7 +420,10 @@ inline void ShadeRowPair(const TColumns& columns, const TRowJob& job, const TPai
   const std::uint32_t* row = job.Texels;
   __m128i texels;
   if constexpr (Linear) {
-    const __m128i mixed = _mm_set_epi32(int(row[x1[j]]), int(row[x0[j]]), int(row[x1[i]]), int(row[x0[i]]));
+    const __m128i mixed =
+        !Single && columns.Consecutive[std::size_t(i)]
+            ? _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x0[i])), _MM_SHUFFLE(2, 1, 1, 0))
+            : _mm_set_epi32(int(row[x1[j]]), int(row[x0[j]]), int(row[x1[i]]), int(row[x0[i]]));
     if (shader.SkipZero && AllZero(mixed)) return;
     const __m128i wi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.Weights[std::size_t(i)].data()));
     const __m128i wj = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.Weights[std::size_t(j)].data()));
