@@ -316,7 +316,8 @@ struct TPairShader {
 
 TPairShader MakePairShader(TBlend source, TBlend destination, TColor32 color, bool shortcuts) {
   TPairShader shader;
-  shader.CopyOpaque = shortcuts;
+  // A diffuse alpha under 255 leaves no texel opaque: the test would never pass.
+  shader.CopyOpaque = shortcuts && (color >> 24) == 0xFF;
   shader.Source = source;
   shader.Destination = destination;
   if (source == TBlend::SrcAlpha && destination == TBlend::InvSrcAlpha) shader.Blend = TPairBlend::Alpha;
