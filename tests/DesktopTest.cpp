@@ -40,6 +40,8 @@ fs::path WorkFolder(const std::string& name) { return FreshWorkFolder("desktop-"
 // Whether the window has drawn anything but black yet.
 bool ShowsAPicture(const std::string& window, const fs::path& work) {
   const fs::path dump = work / "window.xwd";
+  // Tests share the display, and xwd reads what is on screen: another game's window may cover this one.
+  Shell("xdotool windowraise " + window + " 2>/dev/null");
   Shell("xwd -silent -id " + window + " -out " + dump.string() + " 2>/dev/null");
   TScreen screen;
   return ReadXwd(dump, screen) && Lit(screen, 0, 0, screen.Width, screen.Height) > 0.0;
