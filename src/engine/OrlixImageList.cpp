@@ -129,8 +129,6 @@ TImageListItem::TPrepared TImageListItem::PrepareTexture(IOrlixDevice* device, c
   const bool decoded =
       Pixels.Width > 0 || TakePrefetchedPicture(Picture, Pixels) || DecodePicture(Picture, Pixels, error);
   if (decoded) {
-    if (TileHeight < 1) TileHeight = Pixels.Height;
-    if (TileWidth < 1) TileWidth = Pixels.Width;
     const TColor32 key = ColorKeyFor(TransparentColor);
     if (!Texture) {
       Texture = device->CreateTextureFromImage(Pixels, Transparent, key);
@@ -142,12 +140,7 @@ TImageListItem::TPrepared TImageListItem::PrepareTexture(IOrlixDevice* device, c
   const bool made = decoded && Texture && !Texture->Bits.empty();
   if (made) {
     Texture->Rebuildable = true;
-    TextureWidth = std::max(2, Texture->Width);
-    TextureHeight = std::max(2, Texture->Height);
-    ImageHeight = std::max(1, Pixels.Height);
-    ImageWidth = std::max(1, Pixels.Width);
-    PatternRows = ImageHeight / TileHeight;
-    PatternColumns = ImageWidth / TileWidth;
+    TakeSizes(Pixels.Width, Pixels.Height);
     CollisionMask();
   }
   // Pictures from outside files are read again when needed rather than kept in memory. A
@@ -185,22 +178,28 @@ bool TImageListItem::DeferDecoding() {
   if (Texture || !Filepath.empty() || Picture.Empty() || Pixels.Width > 0 || !PictureSize(Picture, width, height) ||
       width < 1 || height < 1)
     return false;
-  if (TileHeight < 1) TileHeight = height;
-  if (TileWidth < 1) TileWidth = width;
   Texture = std::make_shared<TOrlixTexture>();
   Texture->Width = NextPowerOfTwo(width);
   Texture->Height = NextPowerOfTwo(height);
   Texture->Format = TPixelFormat::A8R8G8B8;
   Texture->Pitch = Texture->Width * 4;
   Texture->Rebuildable = true;
-  TextureWidth = Texture->Width;
-  TextureHeight = Texture->Height;
-  ImageWidth = width;
-  ImageHeight = height;
-  PatternRows = ImageHeight / TileHeight;
-  PatternColumns = ImageWidth / TileWidth;
+  TakeSizes(width, height);
   Undecoded_ = true;
   return true;
+}
+
+// The sizes drawing and patterns read, from the picture and its texture; a tile left unset
+// is the whole picture.
+void TImageListItem::TakeSizes(int pictureWidth, int pictureHeight) {
+  if (TileHeight < 1) TileHeight = pictureHeight;
+  if (TileWidth < 1) TileWidth = pictureWidth;
+  TextureWidth = std::max(2, Texture->Width);
+  TextureHeight = std::max(2, Texture->Height);
+  ImageWidth = std::max(1, pictureWidth);
+  ImageHeight = std::max(1, pictureHeight);
+  PatternRows = ImageHeight / TileHeight;
+  PatternColumns = ImageWidth / TileWidth;
 }
 
 // The deferred picture decoded into its texture; false (reported) when it does not decode.

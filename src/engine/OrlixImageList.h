@@ -100,6 +100,7 @@ class TImageListItem {
 
   void ReadPictureFile(const std::string& gameFolder);
   bool DeferDecoding();
+  void TakeSizes(int pictureWidth, int pictureHeight);
   bool DecodeDeferred();
   // Corners go in reduced by half a pixel; the renderer adds it back on the far sides.
   void DrawQuad(float left, float top, float right, float bottom, const TImageDraw& draw);
