@@ -192,9 +192,11 @@ void TForm1::StageIntroFrame() {
   OrlixSprite1->Draw();
   OrlixSprite1->Move(1.0f);
   if (IntroTick == 540) PlaySound("begin");
-  if (IntroTick > 540 && IntroTick < 740) {
+  // The intro frames that show "Stage N": the first after the "begin" sound, up to the last.
+  constexpr std::int32_t kBannerFirst = 541, kBannerEnd = 740;
+  if (IntroTick >= kBannerFirst && IntroTick < kBannerEnd) {
     if (IntroTick > 543 && IntroTick < 670) Hyper->SetAlpha(Hyper->Alpha - 1);
-    DrawStageBanner(*OrlixScreen1, "Stage " + std::to_string(Stage), IntroTick - 541, 740 - 541);
+    DrawStageBanner(*OrlixScreen1, "Stage " + std::to_string(Stage), IntroTick - kBannerFirst, kBannerEnd - kBannerFirst);
   }
   OrlixScreen1->EndScene();
   ++IntroTick;
