@@ -286,6 +286,7 @@ void TAutopilot::Trace(const TPlan& plan, TTrace& trace) const {
   }
 }
 
+template <typename TGiveUp>
 double TAutopilot::Danger(const TTrace& trace, std::int32_t safeFrames, const TGiveUp& giveUp) const {
   const TPlayer& p = *Player;
   // The wings reach nearly across the ship's box: only a thin rim is spared.

@@ -3,7 +3,6 @@
 // generator or the clock, so a seeded run with the pilot is as repeatable as a scripted one.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,8 +73,9 @@ class TAutopilot {
   void ChooseGoal();
   void Trace(const TPlan& plan, TTrace& trace) const;
   // The damage the plan runs into, sooner weighing more.
-  // Stops early, with the danger so far, once giveUp says the plan has lost already.
-  using TGiveUp = std::function<bool(double danger)>;
+  // Stops early, with the danger so far, once giveUp(danger) says the plan has lost already.
+  // A template: it is asked once per body in the pilot's hottest loop.
+  template <typename TGiveUp>
   double Danger(const TTrace& trace, std::int32_t safeFrames, const TGiveUp& giveUp) const;
   // How far the plan leaves the ship from where it wants to be.
   double GoalCost(const TTrace& trace) const;
