@@ -244,7 +244,8 @@ struct TColumns {
   std::vector<std::uint8_t> Consecutive;
 };
 
-void BuildColumns(const TTexView& tex, std::int64_t u, std::int64_t du, int count, TColumns& out) {
+void BuildColumns(const TTexView& tex, std::int64_t u, std::int64_t du, int count, bool findConsecutive,
+                  TColumns& out) {
   out.X0.resize(std::size_t(count));
   out.X1.resize(std::size_t(count));
   out.Weights.resize(std::size_t(count));
@@ -258,7 +259,7 @@ void BuildColumns(const TTexView& tex, std::int64_t u, std::int64_t du, int coun
     u += du;
   }
   out.Consecutive.assign(std::size_t(count), 0);
-  for (std::size_t i = 0; i + 1 < std::size_t(count); ++i) {
+  for (std::size_t i = 0; findConsecutive && i + 1 < std::size_t(count); ++i) {
     const std::int32_t x0 = out.X0[i];
     out.Consecutive[i] = x0 + 3 < tex.Width && out.X1[i] == x0 + 1 && out.X0[i + 1] == x0 + 1 && out.X1[i + 1] == x0 + 2;
   }
@@ -660,7 +661,7 @@ void TRasterizer::FillRectangle(int left, int right, int top, int bottom, TSpan 
   const int count = right - left;
 #if defined(__SSE2__)
   if (Texture.Texels) {
-    BuildColumns(Texture, span.U, span.DU, count, Columns_);
+    BuildColumns(Texture, span.U, span.DU, count, Shortcuts, Columns_);
     const TPairShader shader = MakePairShader(SrcBlend, DestBlend, span.Color, Shortcuts);
     // The texture columns the quad reads, as unwrapped texel numbers, then as one or two
     // stretches of the texture row.
