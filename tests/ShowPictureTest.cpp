@@ -109,6 +109,13 @@ TEST(PictureScaler, LinearAtOtherSizes) {
   const std::vector<std::uint32_t> steps = {0x00000000u, 0x18181818u, 0x7E7E7E7Eu, 0xE5E5E5E5u, 0xFFFFFFFFu};
   EXPECT_EQ(Scaled(pair, 2, 1, 5, 1), steps);  // across
   EXPECT_EQ(Scaled(pair, 1, 2, 1, 5), steps);  // down
+  // Across (two pixels at a time) and down (a whole row at a time) are separate code: a ramp
+  // whose four channels all differ comes out the same both ways, odd lengths included.
+  std::vector<std::uint32_t> ramp;
+  for (std::uint32_t i = 0; i < 7; ++i)
+    ramp.push_back((i * 37 % 256) << 24 | (200 - i * 25) << 16 | (i * i * 5) << 8 | (i * 41 % 256));
+  for (const int length : {13, 16, 9})
+    EXPECT_EQ(Scaled(ramp, 7, 1, length, 1), Scaled(ramp, 1, 7, 1, length)) << length;
   // Whole multiples stay blocks of the same pixel.
   EXPECT_EQ(Scaled(pair, 2, 1, 6, 2), (std::vector<std::uint32_t>{0, 0, 0, ~0u, ~0u, ~0u, 0, 0, 0, ~0u, ~0u, ~0u}));
 }

@@ -48,6 +48,30 @@ void LerpRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t f, st
   for (; i < count; ++i) out[i] = Lerp(a[i], b[i], f);
 }
 
+// One row scaled across: output pixel x mixes the two source pixels its tap names. Two
+// output pixels at a time with SSE2, by Lerp's sums (each fits a 16-bit word).
+void ScaleAcross(const std::uint32_t* in, const std::vector<TScaleTap>& taps, std::uint32_t* out) {
+  std::size_t x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 2 <= taps.size(); x += 2) {
+    const TScaleTap& a = taps[x];
+    const TScaleTap& b = taps[x + 1];
+    const __m128i left = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(in[b.Index]), int(in[a.Index])), zero);
+    const __m128i right = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(in[b.Next]), int(in[a.Next])), zero);
+    const short fa = short(a.Weight), fb = short(b.Weight);
+    const __m128i f = _mm_set_epi16(fb, fb, fb, fb, fa, fa, fa, fa);
+    const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), f);
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(left, g), _mm_mullo_epi16(right, f));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(_mm_srli_epi16(sum, 8), zero));
+  }
+#endif
+  for (; x < taps.size(); ++x) {
+    const TScaleTap& tap = taps[x];
+    out[x] = tap.Weight ? Lerp(in[tap.Index], in[tap.Next], tap.Weight) : in[tap.Index];
+  }
+}
+
 // Output pixel i's centre mapped onto the source, whose pixel centres lie on whole numbers
 // plus a half; past the outer centres the edge pixel holds.
 void MakeTaps(std::vector<TScaleTap>& taps, int from, int to) {
@@ -94,13 +118,8 @@ const std::uint32_t* TPictureScaler::ScaledRow(const TPixels& from, int row) {
   std::swap(Upper_, Lower_);
   std::swap(UpperRow_, LowerRow_);
   LowerRow_ = row;
-  const std::uint32_t* in = RowOf(from, row);
-  std::uint32_t* out = Lower_.data();
-  for (std::size_t x = 0; x < Columns_.size(); ++x) {
-    const TScaleTap& tap = Columns_[x];
-    out[x] = tap.Weight ? Lerp(in[tap.Index], in[tap.Next], tap.Weight) : in[tap.Index];
-  }
-  return out;
+  ScaleAcross(RowOf(from, row), Columns_, Lower_.data());
+  return Lower_.data();
 }
 
 void TPictureScaler::ScaleLinear(const TPixels& from, TPixels& to) {
