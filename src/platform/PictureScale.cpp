@@ -28,6 +28,14 @@ inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
   return rb | (ag << 8);
 }
 
+#if defined(__SSE2__)
+// Lerp on channel words: a's share wa and b's share wb (of 256) each. Each product is at most
+// 255 * 256 and the two shares add up to no more: 16 bits hold the sum.
+inline __m128i LerpWords(__m128i a, __m128i b, __m128i wa, __m128i wb) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb)), 8);
+}
+#endif
+
 // The same over a row, with one weight.
 void LerpRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t f, std::uint32_t* out, int count) {
   int i = 0;
@@ -37,11 +45,8 @@ void LerpRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t f, st
   for (; i + 4 <= count; i += 4) {
     const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
     const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-    // Each product is at most 255 * 256 and the two shares add up to no more: 16 bits hold it.
-    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
-                                                    _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb)), 8);
-    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa),
-                                                    _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb)), 8);
+    const __m128i lo = LerpWords(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero), wa, wb);
+    const __m128i hi = LerpWords(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero), wa, wb);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
   }
 #endif
@@ -49,7 +54,7 @@ void LerpRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t f, st
 }
 
 // One row scaled across: output pixel x mixes the two source pixels its tap names. Two
-// output pixels at a time with SSE2, by Lerp's sums (each fits a 16-bit word).
+// output pixels at a time with SSE2, by Lerp's sums.
 void ScaleAcross(const std::uint32_t* in, const std::vector<TScaleTap>& taps, std::uint32_t* out) {
   std::size_t x = 0;
 #if defined(__SSE2__)
@@ -62,8 +67,7 @@ void ScaleAcross(const std::uint32_t* in, const std::vector<TScaleTap>& taps, st
     const short fa = short(a.Weight), fb = short(b.Weight);
     const __m128i f = _mm_set_epi16(fb, fb, fb, fb, fa, fa, fa, fa);
     const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), f);
-    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(left, g), _mm_mullo_epi16(right, f));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(_mm_srli_epi16(sum, 8), zero));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(LerpWords(left, right, g, f), zero));
   }
 #endif
   for (; x < taps.size(); ++x) {
