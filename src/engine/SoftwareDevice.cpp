@@ -240,7 +240,8 @@ struct TColumns {
   std::vector<std::int32_t> X0, X1;
   std::vector<std::array<std::int16_t, 8>> Weights;
   // Pixels i and i + 1 filter texels X0[i], X0[i] + 1 and X0[i] + 2, all inside the row with
-  // one to spare: a quad drawn at nearly its own size reads its four texels in one load.
+  // one to spare (so none wraps): a quad drawn at nearly its own size reads its four texels in
+  // one load. Found only for filtered quads, the only ones that read it.
   std::vector<std::uint8_t> Consecutive;
 };
 
@@ -261,7 +262,7 @@ void BuildColumns(const TTexView& tex, std::int64_t u, std::int64_t du, int coun
   out.Consecutive.assign(std::size_t(count), 0);
   for (std::size_t i = 0; findConsecutive && i + 1 < std::size_t(count); ++i) {
     const std::int32_t x0 = out.X0[i];
-    out.Consecutive[i] = x0 + 3 < tex.Width && out.X1[i] == x0 + 1 && out.X0[i + 1] == x0 + 1 && out.X1[i + 1] == x0 + 2;
+    out.Consecutive[i] = x0 + 3 < tex.Width && out.X0[i + 1] == x0 + 1;  // X1 is then X0 + 1 on both
   }
 }
 
@@ -661,7 +662,7 @@ void TRasterizer::FillRectangle(int left, int right, int top, int bottom, TSpan 
   const int count = right - left;
 #if defined(__SSE2__)
   if (Texture.Texels) {
-    BuildColumns(Texture, span.U, span.DU, count, Shortcuts, Columns_);
+    BuildColumns(Texture, span.U, span.DU, count, Shortcuts && Linear, Columns_);
     const TPairShader shader = MakePairShader(SrcBlend, DestBlend, span.Color, Shortcuts);
     // The texture columns the quad reads, as unwrapped texel numbers, then as one or two
     // stretches of the texture row.

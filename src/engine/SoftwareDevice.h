@@ -14,9 +14,8 @@ std::unique_ptr<IOrlixDevice> CreateSoftwareDevice(const TPresentParameters& par
 
 // Devices made from now on take the rasterizer's shortcuts (quads at the texture's own size,
 // consecutive texels read in one load, rows with no filter weight, opaque pixels) or, off,
-// draw every quad the general way. Both
-// give the same bytes; tests compare them. The environment variable
-// QUENRAX_SOFTWARE_SHORTCUTS=0 turns them off for a whole run of the game.
+// draw every quad the general way. Both give the same bytes; tests compare them. The
+// environment variable QUENRAX_SOFTWARE_SHORTCUTS=0 turns them off for a whole run of the game.
 void SetSoftwareShortcuts(bool on);
 
 }  // namespace orlix
