@@ -1,5 +1,6 @@
 #include "FuzzTargets.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -32,11 +33,29 @@ std::string CheckPicture(const orlix::TPicture& picture, const orlix::TPixelImag
   return {};
 }
 
+// Decoding straight into a texture takes what decoding to pixels takes, and gives the texture
+// made from those pixels.
+std::string CheckTexture(const orlix::TPicture& picture, bool accepted, const orlix::TPixelImage& image) {
+  orlix::TTexturePtr texture;
+  int width = 0, height = 0;
+  std::string error;
+  if (orlix::DecodeToTexture(picture, texture, width, height, error) != accepted)
+    return "decoding into a texture and into pixels disagree on the picture";
+  if (!accepted) return {};
+  if (width != image.Width || height != image.Height) return "texture decoded for another size";
+  const orlix::TTexturePtr expected = orlix::MakeTextureFromImage(image, false, 0);
+  if (texture->Bits.size() != expected->Bits.size() ||
+      !std::equal(texture->Bits.data(), texture->Bits.data() + texture->Bits.size(), expected->Bits.data()))
+    return "texture decoded in place differs from one made from the pixels";
+  return {};
+}
+
 TFuzzResult DecodeOne(const orlix::TPicture& picture) {
   TFuzzResult result;
   orlix::TPixelImage image;
   result.Accepted = orlix::DecodePicture(picture, image, result.Error);
   if (result.Accepted) result.Broken = CheckPicture(picture, image);
+  if (result.Broken.empty()) result.Broken = CheckTexture(picture, result.Accepted, image);
   return result;
 }
 

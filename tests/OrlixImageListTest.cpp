@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -295,11 +296,16 @@ TEST_F(OrlixImageListTest, PrefetchedPicturesAreTheDecodedOnesAndAreTakenOnce) {
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
   PrefetchPictures(file.string());
-  TPixelImage taken;
-  ASSERT_TRUE(TakePrefetchedPicture(items[1].Picture, taken));
-  EXPECT_EQ(taken.Pixels, green.Pixels);
-  EXPECT_FALSE(TakePrefetchedPicture(items[1].Picture, taken)) << "handed out once";
-  EXPECT_FALSE(TakePrefetchedPicture(Png(Solid(20, 12, 0xFFFF0001)), taken)) << "another picture";
+  TTexturePtr taken;
+  int width = 0, height = 0;
+  ASSERT_TRUE(TakePrefetchedTexture(items[1].Picture, taken, width, height));
+  EXPECT_EQ(width, 9);
+  EXPECT_EQ(height, 7);
+  const TTexturePtr fromPixels = MakeTextureFromImage(green, false, 0);
+  ASSERT_EQ(taken->Bits.size(), fromPixels->Bits.size());
+  EXPECT_TRUE(std::equal(taken->Bits.data(), taken->Bits.data() + taken->Bits.size(), fromPixels->Bits.data()));
+  EXPECT_FALSE(TakePrefetchedTexture(items[1].Picture, taken, width, height)) << "handed out once";
+  EXPECT_FALSE(TakePrefetchedTexture(Png(Solid(20, 12, 0xFFFF0001)), taken, width, height)) << "another picture";
 
   // The list takes what is left, makes the same texture as from its own decoding, and the
   // prefetch is gone afterwards.
@@ -311,12 +317,12 @@ TEST_F(OrlixImageListTest, PrefetchedPicturesAreTheDecodedOnesAndAreTakenOnce) {
   EXPECT_EQ(List.Find("red")->Texture->PixelAt(19, 11), 0xFFFF0000u);
   EXPECT_EQ(List.Find("red")->PatternCount(), 2);
   EXPECT_EQ(List.Find("green")->Texture->PixelAt(8, 6), 0x8000FF00u);
-  EXPECT_FALSE(TakePrefetchedPicture(items[0].Picture, taken));
+  EXPECT_FALSE(TakePrefetchedTexture(items[0].Picture, taken, width, height));
   EXPECT_TRUE(Messages().empty());
 
   // A file that cannot be read leaves nothing, and loading it reports as it always did.
   PrefetchPictures((Folder / "missing.rlx").string());
-  EXPECT_FALSE(TakePrefetchedPicture(items[0].Picture, taken));
+  EXPECT_FALSE(TakePrefetchedTexture(items[0].Picture, taken, width, height));
 }
 
 TEST(ForEachInParallel, RunsEveryIndexOnceAndPassesTheFirstFailureOn) {

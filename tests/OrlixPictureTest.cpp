@@ -204,6 +204,40 @@ TEST(OrlixPictureTest, DecodesOtherPngColourTypes) {
   }
 }
 
+// A texture decoded in place holds the bytes of one made from the decoded pixels, padding
+// included, for a PNG (rows written at the texture's pitch) and for a BMP (copied).
+TEST(OrlixPictureTest, DecodesStraightIntoATexture) {
+  TPixelImage image;
+  image.Width = 17;
+  image.Height = 5;
+  for (int i = 0; i < image.Width * image.Height; ++i) image.Pixels.push_back(std::uint32_t(i * 2654435761u));
+  std::vector<std::uint8_t> png;
+  std::string error;
+  ASSERT_TRUE(EncodePng(image, png, error)) << error;
+  const TBmpCase bmp = BmpCases().front();
+  for (const TPicture& picture : {TPicture{"TPNGObject", png}, TPicture{"TBitmap", MakeBmp(bmp.Layout)}}) {
+    SCOPED_TRACE(picture.ClassName);
+    TPixelImage pixels;
+    ASSERT_TRUE(DecodePicture(picture, pixels, error)) << error;
+    TTexturePtr texture;
+    int width = 0, height = 0;
+    ASSERT_TRUE(DecodeToTexture(picture, texture, width, height, error)) << error;
+    EXPECT_EQ(width, pixels.Width);
+    EXPECT_EQ(height, pixels.Height);
+    const TTexturePtr expected = MakeTextureFromImage(pixels, false, 0);
+    EXPECT_EQ(texture->Width, expected->Width);
+    EXPECT_EQ(texture->Pitch, expected->Pitch);
+    ASSERT_EQ(texture->Bits.size(), expected->Bits.size());
+    EXPECT_TRUE(std::equal(texture->Bits.data(), texture->Bits.data() + texture->Bits.size(), expected->Bits.data()));
+  }
+  std::vector<std::uint8_t> corrupt = png;
+  corrupt[45] ^= 0xFF;
+  TTexturePtr texture;
+  int width = 0, height = 0;
+  EXPECT_FALSE(DecodeToTexture(TPicture{"TPNGObject", corrupt}, texture, width, height, error));
+  EXPECT_FALSE(DecodeToTexture(TPicture{"TIcon", {0, 0, 1, 0}}, texture, width, height, error));
+}
+
 TEST(OrlixPictureTest, RejectsBadPngAndUnknownClasses) {
   TPixelImage image;
   image.Width = 8;

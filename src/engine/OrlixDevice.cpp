@@ -50,26 +50,32 @@ int NextPowerOfTwo(int value) {
   return size;
 }
 
-TTexturePtr MakeTextureFromImage(const TPixelImage& image, bool useColorKey, TColor32 colorKey) {
+TTexturePtr MakeBlankTexture(int pictureWidth, int pictureHeight) {
   auto texture = std::make_shared<TOrlixTexture>();
-  texture->Width = NextPowerOfTwo(image.Width);
-  texture->Height = NextPowerOfTwo(image.Height);
+  texture->Width = NextPowerOfTwo(pictureWidth);
+  texture->Height = NextPowerOfTwo(pictureHeight);
   texture->Format = TPixelFormat::A8R8G8B8;
   texture->Pitch = texture->Width * 4;
-  // The picture's rows are copied into zeroed memory; the padding is left as it came.
   texture->Bits = TTexelBytes(std::size_t(texture->Pitch) * texture->Height);
-  const std::size_t rowBytes = std::size_t(image.Width) * 4;
+  return texture;
+}
+
+void KeyOut(TOrlixTexture& texture, int pictureWidth, int pictureHeight, TColor32 colorKey) {
   // The key is compared opaque: a keyed pixel is exactly the key colour with full alpha.
   const std::uint32_t key = colorKey | 0xFF000000u;
-  for (int y = 0; y < image.Height; ++y) {
-    const std::uint32_t* source = image.Pixels.data() + std::size_t(y) * image.Width;
-    std::uint8_t* row = texture->Bits.data() + std::size_t(y) * texture->Pitch;
-    std::memcpy(row, source, rowBytes);
-    if (useColorKey) {
-      for (int x = 0; x < image.Width; ++x)
-        if (source[x] == key) std::memset(row + std::size_t(x) * 4, 0, 4);
-    }
+  for (int y = 0; y < pictureHeight; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(texture.Bits.data() + std::size_t(y) * texture.Pitch);
+    std::replace(row, row + pictureWidth, key, 0u);
   }
+}
+
+TTexturePtr MakeTextureFromImage(const TPixelImage& image, bool useColorKey, TColor32 colorKey) {
+  TTexturePtr texture = MakeBlankTexture(image.Width, image.Height);
+  // The picture's rows are copied into zeroed memory; the padding is left as it came.
+  for (int y = 0; y < image.Height; ++y)
+    std::memcpy(texture->Bits.data() + std::size_t(y) * texture->Pitch,
+                image.Pixels.data() + std::size_t(y) * image.Width, std::size_t(image.Width) * 4);
+  if (useColorKey) KeyOut(*texture, image.Width, image.Height, colorKey);
   return texture;
 }
 

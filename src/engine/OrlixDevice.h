@@ -210,6 +210,12 @@ class TOrlixDeviceBase : public IOrlixDevice {
 
 // The texture CreateTextureFromImage describes, made in memory (tests make their own).
 TTexturePtr MakeTextureFromImage(const TPixelImage& image, bool useColorKey, TColor32 colorKey);
+// An all-zero 32-bit ARGB texture for a picture of this size, each side the next power of two:
+// what a decoder writes the picture's rows into.
+TTexturePtr MakeBlankTexture(int pictureWidth, int pictureHeight);
+// The colour key over the picture's part of a texture: an opaque texel of exactly the key's
+// colour becomes 0, transparent black.
+void KeyOut(TOrlixTexture& texture, int pictureWidth, int pictureHeight, TColor32 colorKey);
 int NextPowerOfTwo(int value);  // at least 2
 
 // A device that keeps states and textures but draws no pixels; with decodeOnDemand, its

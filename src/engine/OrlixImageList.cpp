@@ -125,22 +125,14 @@ TImageListItem::TPrepared TImageListItem::PrepareTexture(IOrlixDevice* device, c
   ReadPictureFile(gameFolder);
   if (!HasPicture() || !device) return TPrepared::Nothing;
   if (device->DecodesOnDemand() && DeferDecoding()) return TPrepared::Ready;
-  std::string error;
-  const bool decoded =
-      Pixels.Width > 0 || TakePrefetchedPicture(Picture, Pixels) || DecodePicture(Picture, Pixels, error);
-  if (decoded) {
-    const TColor32 key = ColorKeyFor(TransparentColor);
-    if (!Texture) {
-      Texture = device->CreateTextureFromImage(Pixels, Transparent, key);
-    } else if (Texture->Bits.empty()) {  // a device let go of them: the next one needs them
-      if (const TTexturePtr again = device->CreateTextureFromImage(Pixels, Transparent, key))
-        Texture->Bits = std::move(again->Bits);
-    }
-  }
-  const bool made = decoded && Texture && !Texture->Bits.empty();
+  // Pixels given as such are copied; a stored picture is decoded straight into its texture.
+  int width = Pixels.Width, height = Pixels.Height;
+  const TColor32 key = ColorKeyFor(TransparentColor);
+  const bool made = TakeTexture(width > 0 ? device->CreateTextureFromImage(Pixels, Transparent, key)
+                                          : DecodeTexture(width, height));
   if (made) {
     Texture->Rebuildable = true;
-    TakeSizes(Pixels.Width, Pixels.Height);
+    TakeSizes(width, height);
     CollisionMask();
   }
   // Pictures from outside files are read again when needed rather than kept in memory. A
@@ -169,6 +161,26 @@ void TImageListItem::FinishTexture(IOrlixDevice* device, TOrlixRenderer* rendere
 
 void TImageListItem::LoadTexture(IOrlixDevice* device, TOrlixRenderer* renderer, const std::string& gameFolder) {
   FinishTexture(device, renderer, PrepareTexture(device, gameFolder));
+}
+
+// The picture decoded straight into a texture's memory, keyed; null when it does not decode.
+TTexturePtr TImageListItem::DecodeTexture(int& width, int& height) const {
+  TTexturePtr texture;
+  std::string error;
+  const bool decoded = TakePrefetchedTexture(Picture, texture, width, height) ||
+                       DecodeToTexture(Picture, texture, width, height, error);
+  if (!decoded) return nullptr;
+  if (Transparent) KeyOut(*texture, width, height, ColorKeyFor(TransparentColor));
+  return texture;
+}
+
+// A texture made from the picture becomes the item's, or gives back the bytes a device let go
+// of (the next device needs them); false when there is none.
+bool TImageListItem::TakeTexture(TTexturePtr made) {
+  if (!made) return false;
+  if (!Texture) Texture = std::move(made);
+  else if (Texture->Bits.empty()) Texture->Bits = std::move(made->Bits);
+  return !Texture->Bits.empty();
 }
 
 // A stored picture whose size its header gives gets a texture of that size with no bytes yet;
@@ -205,13 +217,13 @@ void TImageListItem::TakeSizes(int pictureWidth, int pictureHeight) {
 // The deferred picture decoded into its texture; false (reported) when it does not decode.
 bool TImageListItem::DecodeDeferred() {
   Undecoded_ = false;
-  TPixelImage pixels;
-  std::string error;
-  if (!DecodePicture(Picture, pixels, error) || pixels.Width != ImageWidth || pixels.Height != ImageHeight) {
+  int width = 0, height = 0;
+  const TTexturePtr decoded = DecodeTexture(width, height);
+  if (!decoded || width != ImageWidth || height != ImageHeight) {
     FinishTexture(Device, Renderer, TPrepared::Failed);
     return false;
   }
-  Texture->Bits = std::move(MakeTextureFromImage(pixels, Transparent, ColorKeyFor(TransparentColor))->Bits);
+  Texture->Bits = std::move(decoded->Bits);
   return true;
 }
 

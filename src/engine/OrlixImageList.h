@@ -102,6 +102,8 @@ class TImageListItem {
   bool DeferDecoding();
   void TakeSizes(int pictureWidth, int pictureHeight);
   bool DecodeDeferred();
+  TTexturePtr DecodeTexture(int& width, int& height) const;
+  bool TakeTexture(TTexturePtr made);
   // Corners go in reduced by half a pixel; the renderer adds it back on the far sides.
   void DrawQuad(float left, float top, float right, float bottom, const TImageDraw& draw);
 };

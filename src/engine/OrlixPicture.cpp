@@ -52,10 +52,34 @@ void ReadPngBytes(png_structp png, png_bytep out, png_size_t count) {
   source->Pos += count;
 }
 
+// Where the rows go: the pixels of Image, or, when Image is null, a blank texture made in
+// *Texture with the rows at its pitch.
 struct TPngReadTarget {
   TPixelImage* Image;
+  TTexturePtr* Texture;
   std::vector<png_bytep>* Rows;
+  int Width = 0, Height = 0;  // the picture's
 };
+
+// Room for the picture's rows, as the target wants them.
+void PlaceRows(TPngReadTarget* target, png_uint_32 width, png_uint_32 height) {
+  target->Width = int(width);
+  target->Height = int(height);
+  std::uint8_t* first = nullptr;
+  std::size_t pitch = std::size_t(width) * 4;
+  if (target->Image) {
+    target->Image->Width = int(width);
+    target->Image->Height = int(height);
+    target->Image->Pixels.assign(std::size_t(width) * height, 0);
+    first = reinterpret_cast<std::uint8_t*>(target->Image->Pixels.data());
+  } else {
+    *target->Texture = MakeBlankTexture(int(width), int(height));
+    first = (*target->Texture)->Bits.data();
+    pitch = std::size_t((*target->Texture)->Pitch);
+  }
+  target->Rows->resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) (*target->Rows)[y] = first + std::size_t(y) * pitch;
+}
 
 bool ReadPngProtected(png_structp png, png_infop info, TPngReadTarget* target) {
   if (setjmp(png_jmpbuf(png))) return false;
@@ -85,12 +109,7 @@ bool ReadPngProtected(png_structp png, png_infop info, TPngReadTarget* target) {
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != png_size_t(width) * 4) png_error(png, "unexpected PNG row layout");
-  target->Image->Width = int(width);
-  target->Image->Height = int(height);
-  target->Image->Pixels.assign(std::size_t(width) * height, 0);
-  target->Rows->resize(height);
-  for (png_uint_32 y = 0; y < height; ++y)
-    (*target->Rows)[y] = reinterpret_cast<png_bytep>(target->Image->Pixels.data() + std::size_t(y) * width);
+  PlaceRows(target, width, height);
   png_read_image(png, target->Rows->data());
   png_read_end(png, nullptr);
   return true;
@@ -239,7 +258,9 @@ bool BeginsWithPngHeader(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-bool DecodePng(const std::uint8_t* data, std::size_t size, TPixelImage& out, std::string& error) {
+namespace {
+
+bool ReadPng(const std::uint8_t* data, std::size_t size, TPngReadTarget& target, std::string& error) {
   if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
     error = "not a PNG file";
     return false;
@@ -262,15 +283,19 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, TPixelImage& out, std
   }
   TPngSource source{data, size, 0};
   png_set_read_fn(png, &source, ReadPngBytes);
-  TPixelImage image;
-  std::vector<png_bytep> rows;
-  TPngReadTarget target{&image, &rows};
   const bool ok = ReadPngProtected(png, info, &target);
   png_destroy_read_struct(&png, &info, nullptr);
-  if (!ok) {
-    error = std::string("PNG: ") + pngError.Text;
-    return false;
-  }
+  if (!ok) error = std::string("PNG: ") + pngError.Text;
+  return ok;
+}
+
+}  // namespace
+
+bool DecodePng(const std::uint8_t* data, std::size_t size, TPixelImage& out, std::string& error) {
+  TPixelImage image;
+  std::vector<png_bytep> rows;
+  TPngReadTarget target{&image, nullptr, &rows};
+  if (!ReadPng(data, size, target, error)) return false;
   out = std::move(image);
   return true;
 }
@@ -397,6 +422,25 @@ bool DecodePicture(const TPicture& picture, TPixelImage& out, std::string& error
   if (picture.ClassName == "TBitmap") return DecodeBmp(picture.Data.data(), picture.Data.size(), out, error);
   error = "unsupported picture class " + picture.ClassName;
   return false;
+}
+
+bool DecodeToTexture(const TPicture& picture, TTexturePtr& out, int& width, int& height, std::string& error) {
+  if (picture.ClassName != "TPNGObject") {
+    TPixelImage pixels;
+    if (!DecodePicture(picture, pixels, error)) return false;
+    out = MakeTextureFromImage(pixels, false, 0);
+    width = pixels.Width;
+    height = pixels.Height;
+    return true;
+  }
+  TTexturePtr texture;
+  std::vector<png_bytep> rows;
+  TPngReadTarget target{nullptr, &texture, &rows};
+  if (!ReadPng(picture.Data.data(), picture.Data.size(), target, error)) return false;
+  width = target.Width;
+  height = target.Height;
+  out = std::move(texture);
+  return true;
 }
 
 bool PictureSize(const TPicture& picture, int& width, int& height) {

@@ -22,6 +22,10 @@ struct TPicture {
 // Decodes by class name; false with a message for empty or unsupported pictures.
 bool DecodePicture(const TPicture& picture, TPixelImage& out, std::string& error);
 
+// Decodes straight into a blank texture (MakeBlankTexture) of the picture's size, with no
+// colour key; a PNG's rows are written in place, other classes are decoded and copied.
+bool DecodeToTexture(const TPicture& picture, TTexturePtr& out, int& width, int& height, std::string& error);
+
 // Any PNG colour type and bit depth, interlaced or not, to 8-bit ARGB.
 bool DecodePng(const std::uint8_t* data, std::size_t size, TPixelImage& out, std::string& error);
 

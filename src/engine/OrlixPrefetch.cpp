@@ -16,7 +16,8 @@ namespace {
 
 struct TDecoded {
   TPicture Picture;  // the file image, to know it again
-  TPixelImage Pixels;
+  TTexturePtr Texture;
+  int Width = 0, Height = 0;
 };
 
 struct TPrefetch {
@@ -45,7 +46,8 @@ std::vector<TDecoded> DecodeDataFile(const std::string& fileName) {
     TDataFileItem& item = items[std::size_t(i)];
     TDecoded& out = decoded[std::size_t(i)];
     std::string ignored;
-    if (item.Filepath.empty() && !item.Picture.Empty() && DecodePicture(item.Picture, out.Pixels, ignored))
+    if (item.Filepath.empty() && !item.Picture.Empty() &&
+        DecodeToTexture(item.Picture, out.Texture, out.Width, out.Height, ignored))
       out.Picture = std::move(item.Picture);
   });
   std::erase_if(decoded, [](const TDecoded& d) { return d.Picture.Empty(); });
@@ -83,7 +85,7 @@ void PrefetchPictures(const std::string& dataFileName) {
   prefetch.Pending = std::async(std::launch::async, DecodeDataFile, dataFileName);
 }
 
-bool TakePrefetchedPicture(const TPicture& picture, TPixelImage& pixels) {
+bool TakePrefetchedTexture(const TPicture& picture, TTexturePtr& texture, int& width, int& height) {
   TPrefetch& prefetch = Prefetch();
   const std::lock_guard<std::mutex> hold(prefetch.Lock);
   if (prefetch.Pending.valid()) prefetch.Ready = prefetch.Pending.get();
@@ -91,7 +93,9 @@ bool TakePrefetchedPicture(const TPicture& picture, TPixelImage& pixels) {
     return d.Picture.Data == picture.Data && d.Picture.ClassName == picture.ClassName;
   });
   if (found == prefetch.Ready.end()) return false;
-  pixels = std::move(found->Pixels);
+  texture = std::move(found->Texture);
+  width = found->Width;
+  height = found->Height;
   prefetch.Ready.erase(found);
   return true;
 }
