@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/Platform.h"
+
 namespace orlix {
 
 int BytesPerPixel(TPixelFormat format) {
@@ -16,11 +18,24 @@ int BytesPerPixel(TPixelFormat format) {
   }
 }
 
-TTexelBytes::TTexelBytes(std::size_t size) : Bytes_(static_cast<std::uint8_t*>(std::calloc(size, 1))), Size_(size) {
+namespace {
+// From this size on a block gets pages of its own.
+constexpr std::size_t kPagesFrom = 64 * 1024;
+}  // namespace
+
+TTexelBytes::TTexelBytes(std::size_t size) : Size_(size) {
+  if (size >= kPagesFrom) {
+    Bytes_ = decltype(Bytes_)(static_cast<std::uint8_t*>(platform::AllocatePages(size)), TFree{size});
+  } else {
+    Bytes_.reset(static_cast<std::uint8_t*>(std::calloc(size, 1)));
+  }
   if (size > 0 && !Bytes_) throw std::bad_alloc();
 }
 
-void TTexelBytes::TFree::operator()(std::uint8_t* bytes) const { std::free(bytes); }
+void TTexelBytes::TFree::operator()(std::uint8_t* bytes) const {
+  if (PagesSize > 0) platform::FreePages(bytes, PagesSize);
+  else std::free(bytes);
+}
 
 bool TOrlixTexture::Lock(std::uint8_t*& bits, int& pitch) {
   if (LockedFlag) return false;

@@ -17,9 +17,9 @@ namespace orlix {
 enum class TPixelFormat { A8R8G8B8, X8R8G8B8, R8G8B8, R5G6B5, X1R5G5B5, A1R5G5B5, A4R4G4B4 };
 int BytesPerPixel(TPixelFormat format);
 
-// Zero-filled bytes from calloc. Its large blocks are fresh pages from the system, so the
-// padding a picture leaves in its power-of-two texture is never written, and the rows below
-// the picture take no memory until something reads them.
+// Zero-filled bytes. Large blocks are pages of their own from the system, never reused heap
+// memory that must be cleared first, so the padding a picture leaves in its power-of-two
+// texture is never written, and the rows below the picture take no memory at all.
 class TTexelBytes {
  public:
   TTexelBytes() = default;
@@ -31,6 +31,7 @@ class TTexelBytes {
 
  private:
   struct TFree {
+    std::size_t PagesSize;  // the size of the pages, or 0 for a block from calloc
     void operator()(std::uint8_t* bytes) const;
   };
   std::unique_ptr<std::uint8_t[], TFree> Bytes_;

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -252,6 +253,12 @@ bool OpenUrl(const std::string& url);
 bool OpenShortcut(const std::filesystem::path& file);
 // Parses an Internet-shortcut file's URL; empty when missing or not http(s).
 std::string ReadShortcutUrl(const std::filesystem::path& file);
+
+// ---- Memory --------------------------------------------------------------------------------
+// Zeroed pages straight from the system, not from the heap: a page takes memory only once it
+// is written, and all of them go back when freed. Null when there are none to be had.
+void* AllocatePages(std::size_t size);
+void FreePages(void* pages, std::size_t size);
 
 // ---- Termination -----------------------------------------------------------------------
 // SIGTERM and SIGINT set a flag that the event loop turns into a Terminate event.

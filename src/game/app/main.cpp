@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <malloc.h>
 #include <stdlib.h>
 
 #include "engine/AudioDevice.h"
@@ -541,11 +540,6 @@ int Run(TCommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Pictures are decoded on several threads, and the decoded copies are freed once the
-  // textures exist. glibc raises its threshold for mapping large blocks whenever one is freed,
-  // so later pictures go to heaps that keep the freed pages: a fifth of the game's memory in
-  // play. With a fixed threshold every large block goes back to the system when freed.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   TCommandLine cl;
   const int parsed = ParseCommandLine(argc, argv, cl);
   if (parsed >= 0) return parsed;
