@@ -1,6 +1,5 @@
 #include "FuzzTargets.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -44,9 +43,7 @@ std::string CheckTexture(const orlix::TPicture& picture, bool accepted, const or
   if (!accepted) return {};
   if (width != image.Width || height != image.Height) return "texture decoded for another size";
   const orlix::TTexturePtr expected = orlix::MakeTextureFromImage(image, false, 0);
-  if (texture->Bits.size() != expected->Bits.size() ||
-      !std::equal(texture->Bits.data(), texture->Bits.data() + texture->Bits.size(), expected->Bits.data()))
-    return "texture decoded in place differs from one made from the pixels";
+  if (texture->Bits != expected->Bits) return "texture decoded in place differs from one made from the pixels";
   return {};
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -303,7 +302,7 @@ TEST_F(OrlixImageListTest, PrefetchedPicturesAreTheDecodedOnesAndAreTakenOnce) {
   EXPECT_EQ(height, 7);
   const TTexturePtr fromPixels = MakeTextureFromImage(green, false, 0);
   ASSERT_EQ(taken->Bits.size(), fromPixels->Bits.size());
-  EXPECT_TRUE(std::equal(taken->Bits.data(), taken->Bits.data() + taken->Bits.size(), fromPixels->Bits.data()));
+  EXPECT_TRUE(taken->Bits == fromPixels->Bits);
   EXPECT_FALSE(TakePrefetchedTexture(items[1].Picture, taken, width, height)) << "handed out once";
   EXPECT_FALSE(TakePrefetchedTexture(Png(Solid(20, 12, 0xFFFF0001)), taken, width, height)) << "another picture";
 

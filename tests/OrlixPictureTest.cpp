@@ -228,7 +228,7 @@ TEST(OrlixPictureTest, DecodesStraightIntoATexture) {
     EXPECT_EQ(texture->Width, expected->Width);
     EXPECT_EQ(texture->Pitch, expected->Pitch);
     ASSERT_EQ(texture->Bits.size(), expected->Bits.size());
-    EXPECT_TRUE(std::equal(texture->Bits.data(), texture->Bits.data() + texture->Bits.size(), expected->Bits.data()));
+    EXPECT_TRUE(texture->Bits == expected->Bits);
   }
   std::vector<std::uint8_t> corrupt = png;
   corrupt[45] ^= 0xFF;

@@ -32,6 +32,10 @@ TTexelBytes::TTexelBytes(std::size_t size) : Size_(size) {
   if (size > 0 && !Bytes_) throw std::bad_alloc();
 }
 
+bool TTexelBytes::operator==(const TTexelBytes& other) const {
+  return Size_ == other.Size_ && (Size_ == 0 || std::memcmp(data(), other.data(), Size_) == 0);
+}
+
 void TTexelBytes::TFree::operator()(std::uint8_t* bytes) const {
   if (PagesSize > 0) platform::FreePages(bytes, PagesSize);
   else std::free(bytes);

@@ -28,6 +28,7 @@ class TTexelBytes {
   const std::uint8_t* data() const { return Bytes_.get(); }
   std::size_t size() const { return Size_; }
   bool empty() const { return Size_ == 0; }
+  bool operator==(const TTexelBytes& other) const;  // the same bytes
 
  private:
   struct TFree {

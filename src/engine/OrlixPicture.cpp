@@ -256,10 +256,7 @@ bool BeginsWithPngHeader(const std::uint8_t* data, std::size_t size) {
   return size >= 24 && png_sig_cmp(data, 0, 8) == 0 && std::memcmp(data + 12, "IHDR", 4) == 0;
 }
 
-}  // namespace
-
-namespace {
-
+// The whole PNG read into the target; false with a message when it is not a whole PNG.
 bool ReadPng(const std::uint8_t* data, std::size_t size, TPngReadTarget& target, std::string& error) {
   if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
     error = "not a PNG file";
